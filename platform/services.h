@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QRect>
+#include <QString>
+#include <QTime>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+
+namespace uhr {
+
+// The local date and time of day, read once.
+struct LocalNow {
+    QDate date;
+    QTime time; // with milliseconds, so the tick can wait for the next full second
+};
+
+enum class MessageIcon { None, Information };
+enum class Answer { Yes, No };
+
+// Message boxes, so tests can see and answer them. Titles and texts are the program's own.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // A report with one OK button.
+    virtual void inform(const QString& title, const QString& text,
+                        MessageIcon icon = MessageIcon::None) = 0;
+    // A question with Yes (the default button) and No.
+    virtual Answer ask(const QString& title, const QString& text) = 0;
+};
+
+// Everything the program reads from the machine or asks of the desktop. app fills it with the
+// real implementations (RealServices), tests with their own.
+struct Services {
+    std::function<LocalNow()> now;
+    std::function<std::uint64_t()> millisecondsSinceStart;
+    // The logged-on user's name; empty when it cannot be found.
+    std::function<QString()> userName;
+    // The available geometry, in logical pixels, of the screen that holds (or is nearest to)
+    // the given window rectangle.
+    std::function<QRect(const QRect& window)> screenFor;
+    // Opens a web address with the user's default handler; true on success.
+    std::function<bool(const QUrl& address)> openUrl;
+    // Opens a folder in the file manager, only when the path is an existing folder.
+    std::function<bool(const QString& folder)> openFolder;
+    MessageBoxes* messages = nullptr;
+    // The user's number and date format.
+    QLocale locale;
+    // The folder that holds "VB and VBA Program Settings" (XDG_CONFIG_HOME on Linux).
+    QString configFolder;
+};
+
+} // namespace uhr
