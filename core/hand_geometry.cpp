@@ -57,7 +57,9 @@ HandPoints HandEndPoints(std::string_view timeText, double hourOffset, float Mit
             EndPoint(LaengeMinZ, rs, MitteX, MitteY)};
 }
 
-float MinOf(float p, float q) { return p < q ? p : q; }
+float MinOf(float p, float q) {
+    return p < q ? p : q;
+}
 
 FaceGeometry CentreAndLengths(float width, float height) {
     const float r = MinOf(width / 2, height / 2);

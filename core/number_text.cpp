@@ -9,7 +9,9 @@ namespace uhr {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool ConsumePrefix(std::string_view& text, std::string_view prefix) {
     if (prefix.empty() || text.substr(0, prefix.size()) != prefix) {
@@ -39,8 +41,8 @@ struct Decimal {
 // x rounded to 15 significant digits.
 Decimal FifteenDigits(double x) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     Decimal decimal;
@@ -128,8 +130,8 @@ std::optional<double> NumberFromText(std::string_view text, const NumberFormat& 
         plain += fraction;
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range && wholeIsZero) {
         value = 0; // far below the smallest double: it reads as zero
     } else if (error != std::errc{} || end != plain.data() + plain.size() ||
@@ -154,7 +156,9 @@ std::string ExactNumberText(double x, const NumberFormat& format) {
     return out;
 }
 
-std::string NumberText(double x, const NumberFormat& format) { return ExactNumberText(x, format); }
+std::string NumberText(double x, const NumberFormat& format) {
+    return ExactNumberText(x, format);
+}
 
 std::string PrintNumberText(double x) {
     if (!std::isfinite(x)) {
@@ -181,7 +185,7 @@ double RoundHalfAwayFromZero(double x, int places) {
     const Decimal decimal = FifteenDigits(x);
     const int keep = decimal.pointPosition + places;
     if (keep >= static_cast<int>(decimal.digits.size())) {
-        return x; // no digit beyond the places
+        return x + 0.0; // no digit beyond the places; -0 becomes 0
     }
     if (keep < 0) {
         return 0.0;

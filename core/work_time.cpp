@@ -19,8 +19,8 @@ struct ReadField {
 };
 
 // Reads one field into `into`; the error names the field.
-std::optional<FieldError> Read(std::string name, std::string_view text,
-                               const NumberFormat& format, ReadField& into) {
+std::optional<FieldError> Read(std::string name, std::string_view text, const NumberFormat& format,
+                               ReadField& into) {
     const std::optional<double> value = NumberFromText(text, format);
     if (!value) {
         return FieldError{std::move(name), std::string(text), FieldProblem::NotANumber};
@@ -77,8 +77,8 @@ std::optional<FieldError> CALC(WorkTimeFields& fields, const NumberFormat& forma
     for (int i = 0; i < 5; ++i) {
         const auto day = static_cast<std::size_t>(i);
         ReadField balanceOfDay;
-        if (auto error = Read(DayField("txt_woche", i), fields.txt_woche[day], format,
-                              balanceOfDay)) {
+        if (auto error =
+                Read(DayField("txt_woche", i), fields.txt_woche[day], format, balanceOfDay)) {
             return error;
         }
         const double minutes = balanceOfDay.value * 60;

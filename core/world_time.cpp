@@ -11,22 +11,26 @@ namespace uhr {
 namespace {
 
 constexpr std::array<Zone, 27> Zones{{
-    {"Zeitzonen", 0},      {"Möchengladbach", 0}, {"Samoa", -12},      {"Los Angeles", -9},
-    {"New York", -6},      {"New Orleans", -7},   {"Montevideo", -3},  {"Berlin", 0},
-    {"Abu Dhabi", 3},      {"Bangkok", 6},        {"Sydney", 9},       {"Hawaii", -11},
-    {"Denver", -8},        {"Caracas", -5},       {"Azoren", -2},      {"Athen", 1},
-    {"Karachi", 4},        {"Hong Kong", 7},      {"Magadan", 10},     {"Anchorage", -10},
-    {"New Orleans", -7},   {"Rio de Janeiro", -4}, {"London", -1},     {"Moskau", 2},
-    {"Colombo", 5},        {"Tokio", 8},          {"Fiji", 11},
+    {"Zeitzonen", 0},    {"Möchengladbach", 0},  {"Samoa", -12},     {"Los Angeles", -9},
+    {"New York", -6},    {"New Orleans", -7},    {"Montevideo", -3}, {"Berlin", 0},
+    {"Abu Dhabi", 3},    {"Bangkok", 6},         {"Sydney", 9},      {"Hawaii", -11},
+    {"Denver", -8},      {"Caracas", -5},        {"Azoren", -2},     {"Athen", 1},
+    {"Karachi", 4},      {"Hong Kong", 7},       {"Magadan", 10},    {"Anchorage", -10},
+    {"New Orleans", -7}, {"Rio de Janeiro", -4}, {"London", -1},     {"Moskau", 2},
+    {"Colombo", 5},      {"Tokio", 8},           {"Fiji", 11},
 }};
 
 constexpr double SecondsPerDay = 86400;
 
 } // namespace
 
-std::span<const Zone> ZoneTable() { return Zones; }
+std::span<const Zone> ZoneTable() {
+    return Zones;
+}
 
-std::span<const Zone> ZoneCities() { return ZoneTable().subspan(1); }
+std::span<const Zone> ZoneCities() {
+    return ZoneTable().subspan(1);
+}
 
 std::optional<int> ZoneOffset(std::string_view cityText) {
     std::optional<int> offset;
@@ -38,7 +42,9 @@ std::optional<int> ZoneOffset(std::string_view cityText) {
     return offset;
 }
 
-bool OffsetKeyPasses(char16_t code) { return code >= 48 && code <= 57; }
+bool OffsetKeyPasses(char16_t code) {
+    return code >= 48 && code <= 57;
+}
 
 std::string ShiftedTimeText(std::string_view timeText, double hourOffset) {
     const TimeOfDay local = TimeFields(timeText);
