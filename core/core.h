@@ -1,6 +1,7 @@
 #pragma once
 
 // Everything the windows compute: pure functions over texts and numbers.
+#include "core/alarm.h"
 #include "core/calendar_week.h"
 #include "core/hand_geometry.h"
 #include "core/number_text.h"

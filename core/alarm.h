@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace uhr {
+
+// The second of the day an alarm text names: exactly "hh:mm:ss" with hours 00-23 and minutes
+// and seconds 00-59. Any other text names no time and never rings.
+[[nodiscard]] std::optional<int> AlarmSecond(std::string_view alarmText);
+
+// Whether the alarm rings on a tick. The moments are the clock's shifted time in seconds on a
+// running count (days x 86400 + second of the day); previous is the last tick's moment under
+// the current offset, or nothing on the first tick. The alarm rings when its time of day lies
+// after the previous moment and at or before this one, so a late tick or a suspend cannot skip
+// it; without a previous moment, or when the clock went back, only an exact match rings.
+[[nodiscard]] bool AlarmRings(std::string_view alarmText, std::optional<std::int64_t> previous,
+                              std::int64_t now);
+
+} // namespace uhr
