@@ -60,3 +60,24 @@ bool AlarmRings(std::string_view alarmText, std::optional<std::int64_t> previous
 }
 
 } // namespace uhr
+
+namespace uhr {
+
+ShakeOffset ShakeOffsetAfter(int move) {
+    if (move < 0 || move >= ShakeMoveCount) {
+        return {};
+    }
+    const int amplitude = 40 - 4 * (move / 40);
+    switch (move % 4) {
+    case 0:
+        return {0, amplitude}; // down
+    case 1:
+        return {amplitude, amplitude}; // right
+    case 2:
+        return {amplitude, 0}; // up
+    default:
+        return {0, 0}; // left
+    }
+}
+
+} // namespace uhr

@@ -19,3 +19,17 @@ namespace uhr {
                               std::int64_t now);
 
 } // namespace uhr
+
+namespace uhr {
+
+// The shake of a ringing alarm: for the amplitudes 40, 36, ... 0 twips, ten times each, the window
+// moves down, right, up and left by the amplitude. The offset from the starting place after
+// move i (0 to ShakeMoveCount - 1), in twips; the last move ends at (0, 0).
+inline constexpr int ShakeMoveCount = 440;
+struct ShakeOffset {
+    int left = 0;
+    int top = 0;
+};
+[[nodiscard]] ShakeOffset ShakeOffsetAfter(int move);
+
+} // namespace uhr

@@ -68,3 +68,39 @@ TEST(AlarmRings, BetweenTwoTicks) {
 
 } // namespace
 } // namespace uhr
+
+namespace uhr {
+namespace {
+
+TEST(ShakeOffsetAfter, ElevenAmplitudesTenTimesEach) {
+    // Replaying the relative moves gives the offsets: down, right, up, left by the amplitude.
+    int left = 0;
+    int top = 0;
+    int amplitudeCount = 0;
+    for (int a = 40; a >= 0; a -= 4, ++amplitudeCount) {
+        for (int repeat = 0; repeat < 10; ++repeat) {
+            const int base = (40 - a) / 4 * 40 + repeat * 4;
+            top += a;
+            EXPECT_EQ(ShakeOffsetAfter(base).top, top);
+            left += a;
+            EXPECT_EQ(ShakeOffsetAfter(base + 1).left, left);
+            top -= a;
+            EXPECT_EQ(ShakeOffsetAfter(base + 2).top, top);
+            left -= a;
+            EXPECT_EQ(ShakeOffsetAfter(base + 3).left, left);
+        }
+    }
+    EXPECT_EQ(amplitudeCount, 11);
+    EXPECT_EQ(ShakeOffsetAfter(0).top, 40);
+    const ShakeOffset last = ShakeOffsetAfter(ShakeMoveCount - 1);
+    EXPECT_EQ(last.left, 0);
+    EXPECT_EQ(last.top, 0);
+    // the last forty moves are by 0
+    for (int i = ShakeMoveCount - 40; i < ShakeMoveCount; ++i) {
+        EXPECT_EQ(ShakeOffsetAfter(i).left, 0);
+        EXPECT_EQ(ShakeOffsetAfter(i).top, 0);
+    }
+}
+
+} // namespace
+} // namespace uhr
