@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace uhr {
+
+// The text in Windows-1252, the code page a German Windows writes text files in. A character the
+// code page lacks becomes one "?" (a surrogate pair too); no byte-order mark.
+[[nodiscard]] QByteArray ToWindows1252(const QString& text);
+
+struct WriteResult {
+    bool ok = false;
+    // Why the file could not be written, in the system's words; empty on success.
+    QString reason;
+};
+
+// Writes the lines in Windows-1252, each followed by CR LF (the last one too). An existing file
+// is replaced whole or left as it was.
+[[nodiscard]] WriteResult WriteAnsiTextFile(const QString& path, const QStringList& lines);
+
+} // namespace uhr

@@ -1,0 +1,55 @@
+#include "platform/real_services.h"
+#include "platform/folder_access.h"
+#include "platform/message_boxes.h"
+#include "platform/screen_choice.h"
+#include "platform/uptime_clock.h"
+#include "platform/user_name.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace uhr {
+
+LocalNow CurrentLocalNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date(), now.time()};
+}
+
+QRect ScreenAreaFor(const QRect& window) {
+    QList<ScreenArea> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr) {
+        areas.append({primary->geometry(), primary->availableGeometry()});
+    }
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen != primary) {
+            areas.append({screen->geometry(), screen->availableGeometry()});
+        }
+    }
+    return AvailableGeometryFor(window, areas);
+}
+
+Services RealServices() {
+    static QtMessageBoxes messages;
+
+    Services services;
+    services.now = CurrentLocalNow;
+    services.millisecondsSinceStart = MillisecondsSinceStart;
+    services.userName = LogonUserName;
+    services.screenFor = ScreenAreaFor;
+    services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    services.openFolder = [](const QString& folder) {
+        return OpenFolder(folder, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    };
+    services.messages = &messages;
+    services.locale = QLocale::system();
+    // XDG_CONFIG_HOME, else ~/.config; the settings store adds "VB and VBA Program Settings".
+    services.configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return services;
+}
+
+} // namespace uhr

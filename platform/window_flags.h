@@ -1,0 +1,26 @@
+#pragma once
+
+class QWidget;
+
+namespace uhr {
+
+// Leaves a top-level window out of task bars and pagers. On X11 it sets
+// _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER: on a hidden window in its
+// _NET_WM_STATE property, which the window manager reads when the window is shown; on a shown one
+// by a request to the window manager. A window manager drops the states of a window that is
+// hidden, so call it before every show() (or after it). When Qt::WindowStaysOnTopHint changed
+// while the window was hidden, Qt builds a new native window at show() and the states set before
+// are lost: call it after that show(). Elsewhere it does nothing (on Windows Qt::Tool already
+// keeps the window off the task bar). True when the window was changed or the request was sent.
+bool SetSkipTaskbar(QWidget& window);
+
+// Keeps a top-level window above all others, or no longer, without hiding it (changing
+// Qt::WindowStaysOnTopHint on a shown window makes Qt hide it and build a new native window).
+// X11: _NET_WM_STATE_ABOVE, in the property of a hidden window (call it before every show(), as
+// above) or by a request to the window manager for a shown one; a hidden window that has
+// Qt::WindowStaysOnTopHint loses the flag when above is false, since Qt would put the state back
+// at show(). Windows: SetWindowPos on a shown window, the Qt flag on a hidden one. Elsewhere
+// (offscreen, Wayland) it does nothing. True when the window was changed or the request was sent.
+bool SetKeepAbove(QWidget& window, bool above);
+
+} // namespace uhr

@@ -1,0 +1,184 @@
+#include "platform/window_flags.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace uhr {
+
+namespace {
+
+// EWMH actions of the _NET_WM_STATE client message, and "sent by an ordinary application".
+constexpr std::uint32_t kStateRemove = 0;
+constexpr std::uint32_t kStateAdd = 1;
+constexpr std::uint32_t kSourceApplication = 1;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct X11Window {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t id = XCB_WINDOW_NONE;
+};
+
+bool onX11(const QWidget& window) {
+    return window.isWindow() && qGuiApp != nullptr &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The X connection and window id of a top-level widget, when the program runs on X11.
+bool x11WindowOf(QWidget& window, X11Window& out) {
+    if (!onX11(window)) {
+        return false;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return false;
+    }
+    // winId() makes the native window when there is none yet; after a change of window flags it
+    // can still name the old one, so the id is taken from the QWindow.
+    window.winId();
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr) {
+        return false;
+    }
+    out = {x11->connection(), static_cast<xcb_window_t>(handle->winId())};
+    return out.id != XCB_WINDOW_NONE;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
+    const auto cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t rootOf(const X11Window& window) {
+    const auto cookie = xcb_get_geometry(window.connection, window.id);
+    const Reply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(window.connection, cookie, nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The states in the _NET_WM_STATE property of a window.
+std::vector<xcb_atom_t> statesInProperty(const X11Window& window, xcb_atom_t property) {
+    const auto cookie =
+        xcb_get_property(window.connection, 0, window.id, property, XCB_ATOM_ATOM, 0, 1024);
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(window.connection, cookie, nullptr));
+    std::vector<xcb_atom_t> atoms;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) /
+                           sizeof(xcb_atom_t);
+        atoms.resize(count);
+        std::memcpy(atoms.data(), xcb_get_property_value(reply.get()), count * sizeof(xcb_atom_t));
+    }
+    return atoms;
+}
+
+// Changes the _NET_WM_STATE property of a window that is not mapped; the window manager takes the
+// states over when the window is shown, and Qt keeps them when it adds its own.
+bool changeStatesInProperty(const X11Window& window, xcb_atom_t property,
+                            const std::vector<xcb_atom_t>& add,
+                            const std::vector<xcb_atom_t>& remove) {
+    std::vector<xcb_atom_t> atoms = statesInProperty(window, property);
+    std::erase_if(atoms, [&remove](xcb_atom_t state) {
+        return std::find(remove.begin(), remove.end(), state) != remove.end();
+    });
+    for (const xcb_atom_t state : add) {
+        if (std::find(atoms.begin(), atoms.end(), state) == atoms.end()) {
+            atoms.push_back(state);
+        }
+    }
+    const auto checked = xcb_change_property_checked(
+        window.connection, XCB_PROP_MODE_REPLACE, window.id, property, XCB_ATOM_ATOM, 32,
+        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    const Reply<xcb_generic_error_t> error(xcb_request_check(window.connection, checked));
+    return !error;
+}
+
+// Asks the window manager to change states of a mapped window (EWMH _NET_WM_STATE message).
+bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_t action,
+                      xcb_atom_t first, xcb_atom_t second) {
+    const xcb_window_t root = rootOf(window);
+    if (root == XCB_WINDOW_NONE) {
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window.id;
+    event.type = property;
+    event.data.data32[0] = action;
+    event.data.data32[1] = first;
+    event.data.data32[2] = second;
+    event.data.data32[3] = kSourceApplication;
+    const auto checked = xcb_send_event_checked(window.connection, 0, root,
+                                                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                reinterpret_cast<const char*>(&event));
+    const Reply<xcb_generic_error_t> error(xcb_request_check(window.connection, checked));
+    return !error;
+}
+
+} // namespace
+
+bool SetSkipTaskbar(QWidget& window) {
+    X11Window x11;
+    if (!x11WindowOf(window, x11)) {
+        return false;
+    }
+    const xcb_atom_t state = atom(x11.connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = atom(x11.connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = atom(x11.connection, "_NET_WM_STATE_SKIP_PAGER");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE) {
+        return false;
+    }
+    if (window.isVisible()) {
+        return sendStateMessage(x11, state, kStateAdd, skipTaskbar, skipPager);
+    }
+    return changeStatesInProperty(x11, state, {skipTaskbar, skipPager}, {});
+}
+
+bool SetKeepAbove(QWidget& window, bool above) {
+    if (!onX11(window)) {
+        return false;
+    }
+    if (!window.isVisible() && window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !above) {
+        // Qt would put the state back at every show. Clearing the flag makes Qt build a new native
+        // window when it is shown, without the states set on this one.
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
+    X11Window x11;
+    if (!x11WindowOf(window, x11)) {
+        return false;
+    }
+    const xcb_atom_t state = atom(x11.connection, "_NET_WM_STATE");
+    const xcb_atom_t stateAbove = atom(x11.connection, "_NET_WM_STATE_ABOVE");
+    if (state == XCB_ATOM_NONE || stateAbove == XCB_ATOM_NONE) {
+        return false;
+    }
+    if (window.isVisible()) {
+        return sendStateMessage(x11, state, above ? kStateAdd : kStateRemove, stateAbove,
+                                XCB_ATOM_NONE);
+    }
+    if (above) {
+        return changeStatesInProperty(x11, state, {stateAbove}, {});
+    }
+    return changeStatesInProperty(x11, state, {}, {stateAbove});
+}
+
+} // namespace uhr

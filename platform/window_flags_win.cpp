@@ -1,0 +1,27 @@
+#include "platform/window_flags.h"
+
+#include <QWidget>
+
+#include <windows.h>
+
+namespace uhr {
+
+bool SetSkipTaskbar(QWidget&) {
+    // Qt::Tool gives the window WS_EX_TOOLWINDOW, which the task bar leaves out.
+    return false;
+}
+
+bool SetKeepAbove(QWidget& window, bool above) {
+    if (!window.isWindow()) {
+        return false;
+    }
+    if (!window.isVisible()) {
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, above);
+        return true;
+    }
+    const auto handle = reinterpret_cast<HWND>(window.winId());
+    return SetWindowPos(handle, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) != FALSE;
+}
+
+} // namespace uhr

@@ -1,0 +1,91 @@
+#include "platform/message_boxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace uhr {
+namespace {
+
+// Runs the action on the modal box as soon as the event loop shows it.
+void whenBoxShows(std::function<void(QMessageBox&)> action) {
+    QTimer::singleShot(0, [action = std::move(action)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        action(*box);
+    });
+}
+
+TEST(QtMessageBoxes, ReportHasOneOkButtonAndNoIcon) {
+    const auto box = QtMessageBoxes::informBox("Uhr", "Datei wurde gespeichert", MessageIcon::None);
+    EXPECT_EQ(box->windowTitle(), "Uhr");
+    EXPECT_EQ(box->text(), "Datei wurde gespeichert");
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+TEST(QtMessageBoxes, InformationIconOnlyWhenAsked) {
+    const auto box = QtMessageBoxes::informBox("PC Start...", "Ihr System laeuft seit: 2 Stunde(n)",
+                                               MessageIcon::Information);
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_EQ(box->windowTitle(), "PC Start...");
+}
+
+TEST(QtMessageBoxes, TextIsShownAsTyped) {
+    const auto box = QtMessageBoxes::informBox("Uhr", "<b>KW23</b>", MessageIcon::None);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+}
+
+TEST(QtMessageBoxes, QuestionHasYesAsDefaultAndNo) {
+    const auto box = QtMessageBoxes::askBox("Uhr", "Wirklich alles löschen?");
+    EXPECT_EQ(box->windowTitle(), "Uhr");
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+}
+
+TEST(QtMessageBoxes, AskReturnsTheAnswerGiven) {
+    struct Row {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        Answer expected;
+    };
+    const std::vector<Row> rows = {
+        {"Yes clicked", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); },
+         Answer::Yes},
+        {"No clicked", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, Answer::No},
+        {"Return takes the default",
+         [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, Answer::Yes},
+        {"Escape is No", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+         Answer::No},
+        {"closed is No", [](QMessageBox& box) { box.close(); }, Answer::No},
+    };
+    QtMessageBoxes messages;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        whenBoxShows(row.answer);
+        EXPECT_EQ(messages.ask("Uhr", "Wirklich?"), row.expected);
+    }
+}
+
+TEST(QtMessageBoxes, InformReturnsWhenOkIsPressed) {
+    QtMessageBoxes messages;
+    bool shown = false;
+    whenBoxShows([&shown](QMessageBox& box) {
+        shown = box.text() == "Datei wurde gespeichert";
+        box.button(QMessageBox::Ok)->click();
+    });
+    messages.inform("Uhr", "Datei wurde gespeichert");
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
+} // namespace uhr
