@@ -1,0 +1,57 @@
+#include "clock/clock_model.h"
+
+#include "clock/xor_line.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+namespace uhr {
+
+namespace {
+
+const QColor Orange(255, 128, 0);
+const QColor MarkGrey(192, 192, 192);
+const QColor Greyed(128, 128, 128);
+
+void DrawText(QPainter& painter, const TextItem& item, bool bold) {
+    if (!item.visible || item.text.isEmpty()) {
+        return;
+    }
+    painter.setFont(LabelFont(item.pointSize, bold));
+    painter.setPen(item.greyed ? Greyed : Orange);
+    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
+}
+
+} // namespace
+
+QFont LabelFont(qreal pointSize, bool bold) {
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(qMax(1, qRound(pointSize * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}
+
+void DrawClockItems(QImage& image, const ClockModel& model) {
+    DrawXorLine(image, model.MinZ.line.p1(), model.MinZ.line.p2(), model.MinZ.width,
+                model.MinZ.colour);
+    DrawXorLine(image, model.StdZ.line.p1(), model.StdZ.line.p2(), model.StdZ.width,
+                model.StdZ.colour);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawText(painter, model.lblStadt, false);
+    painter.setPen(QPen(model.SecZ.colour, model.SecZ.width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(model.SecZ.line);
+    DrawText(painter, model.lbl_time, true);
+    DrawText(painter, model.lbl_date, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(MarkGrey);
+    for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
+        painter.drawEllipse(*mark);
+    }
+}
+
+} // namespace uhr

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+
+namespace uhr {
+
+// A hand: a line from the centre, in drawing units (logical pixels).
+struct HandLine {
+    QLineF line;
+    QColor colour;
+    qreal width = 1;
+    bool exclusiveOr = false;
+};
+
+// A digital label: its rectangle, text and font size in points; the text is centred.
+struct TextItem {
+    QRectF rect;
+    QString text;
+    qreal pointSize = 8.25;
+    bool visible = true;
+    bool greyed = false;
+};
+
+// Everything the clock window draws over its face, under the names the window's code uses.
+struct ClockModel {
+    HandLine StdZ{{}, Qt::white, 6, true};
+    HandLine MinZ{{}, Qt::white, 4, true};
+    HandLine SecZ{{}, Qt::red, 2, false};
+    std::array<QRectF, 12> S{}; // the hour marks
+    TextItem lblStadt{{}, {}, 6.75, false, true};
+    TextItem lbl_time{{}, QStringLiteral("time"), 8.25, true, false};
+    TextItem lbl_date{{}, QStringLiteral("date"), 8.25, true, false};
+};
+
+// Draws the hands, marks and labels over the face already in the image, back to front.
+void DrawClockItems(QImage& image, const ClockModel& model);
+
+// The label font: a serif stand-in, bold for the time and date, sized in points at 96 dpi so it
+// does not depend on the screen's resolution.
+[[nodiscard]] QFont LabelFont(qreal pointSize, bool bold);
+
+} // namespace uhr

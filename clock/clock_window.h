@@ -1,0 +1,208 @@
+#pragma once
+
+#include "clock/clock_link.h"
+#include "clock/clock_model.h"
+#include "clock/face_pictures.h"
+#include "core/number_text.h"
+#include "platform/services.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace uhr {
+
+class SettingsStore;
+
+// The round clock window.
+class Uhr : public QWidget, public ClockLink {
+    Q_OBJECT
+
+public:
+    struct Callbacks {
+        std::function<void()> showWorkTime;   // opens or raises the time sheet
+        std::function<void()> unloadAllForms; // closes every other window and ends the program
+    };
+
+    Uhr(Services& services, SettingsStore& settings, Callbacks callbacks);
+    ~Uhr() override;
+
+    // Start-up: reads the settings, places, sizes, shows and shapes the window.
+    void Form_Load();
+
+    // One tick of the one-second timer.
+    void Zeitgeber_Timer();
+
+    // ClockLink
+    [[nodiscard]] QDate today() const override { return today_; }
+    [[nodiscard]] QString dateText() const override { return model_.lbl_date.text; }
+    [[nodiscard]] QRect geometryTwips() const override;
+    void moveToTwips(double left, double top) override;
+    [[nodiscard]] QRect screenTwips() const override;
+    [[nodiscard]] QString sizeText() const override { return txtHeight->text(); }
+    void setSizeText(const QString& text) override { txtHeight->setText(text); }
+    void closeIt() override;
+    void setAlarmText(const QString& text) override { Wecker->setCurrentText(text); }
+
+    // Procedures of the window.
+    void boing();
+    void PlaceHourMarks();
+    void PaintFace();
+    void Rund();
+    void Eckig();
+    void TopWindow();
+    void selectFace(int face);
+    void Zonen();
+
+    // Handlers the controls are bound to; public so tests can run them as the events would.
+    void Check1_Click();
+    void Combo1_Click(int index);
+    void cmd_ais_Click();
+    // Enter (13) applies the size field; every key is still typed into the field.
+    void txtHeight_KeyPress(char16_t code);
+    void cmdKW_Click();
+    void txtStadt_Click();
+    void cmd_auto_Click();
+    void cmd_aus_Click();
+    void chkArb_Click();
+    void imgOpen_Click();
+    void imgRight_Click();
+    void Image1_Click();
+    void cmdAZeit_Click();
+
+    // Pointer handling of the face, the digital labels and the panel's background. Positions
+    // are in the element's drawing units; buttons as Qt reports them.
+    enum class Element { Face, lbl_time, lbl_date, Panel };
+    void mouseDownOn(Element element, QPointF position, Qt::MouseButton button);
+    void mouseMoveOn(Element element, QPointF position, Qt::MouseButtons buttons);
+    void mouseUpOn(Element element);
+    // Which element a press at a window position lands on.
+    [[nodiscard]] Element elementAt(QPointF position) const;
+
+    // ShellExecute's counterpart: opens Path with the desktop's default handler.
+    bool ShellExec(const QString& Path, int WindowStyle, const QString& Operation);
+
+    // The web address of the world-clock picture.
+    static const QString WorldClockAddress;
+
+    // The window's place and size in twips.
+    [[nodiscard]] int Left() const;
+    [[nodiscard]] int Top() const;
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+
+    // What tests read back.
+    [[nodiscard]] const ClockModel& model() const { return model_; }
+    [[nodiscard]] float MitteX() const { return MitteX_; }
+    [[nodiscard]] float MitteY() const { return MitteY_; }
+    [[nodiscard]] float LaengeStdZ() const { return LaengeStdZ_; }
+    [[nodiscard]] float LaengeMinZ() const { return LaengeMinZ_; }
+    [[nodiscard]] int currentFace() const { return currentFace_; }
+    [[nodiscard]] bool isTopmost() const { return topmost_; }
+    [[nodiscard]] bool isShaking() const { return shakeStep_ >= 0; }
+    // The frame as it is shown: face, hands, marks and labels (without the panel's widgets).
+    [[nodiscard]] QImage renderFrame() const;
+    // Milliseconds between two moves of the shake; tests set 0.
+    void setShakeInterval(int ms) { shakeTimer_.setInterval(ms); }
+
+    // Hidden labels of the window.
+    QString Digi = QStringLiteral("ON");
+    QString lbl_TYPE = QStringLiteral("2");
+    QString UhrTOP = QStringLiteral("Top");
+    QString uhrLeft = QStringLiteral("Left");
+
+    // The settings panel and its controls.
+    QFrame* Frame1;
+    QComboBox* Combo1;
+    QComboBox* Wecker;
+    QPushButton* cmd_ok;
+    QComboBox* txtStadt;
+    QPushButton* cmd_auto;
+    QPushButton* cmd_aus;
+    QLabel* Label2;
+    QLineEdit* txtWorldtime;
+    QLabel* Label3;
+    QLineEdit* txtHeight;
+    QCheckBox* Check1;
+    QPushButton* cmd_ais;
+    QPushButton* cmdKW;
+    QCheckBox* chkArb;
+    QPushButton* cmdAZeit;
+    QLabel* img_exit;
+    QLabel* Image1;
+    QLabel* imgOpen;
+    QLabel* imgRight;
+    QTimer Zeitgeber;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void resizeSteps();
+    void Form_Unload();
+    void armTimer();
+    void shakeStep();
+    void updateChanged(const ClockModel& before);
+    [[nodiscard]] NumberFormat numberFormat() const;
+    [[nodiscard]] std::optional<double> number(const QString& text) const;
+    [[nodiscard]] QString shortDate(const QDate& date) const;
+    [[nodiscard]] int applicablePixels(double twips) const;
+    void openPanel();
+    void applyFaceAgain();
+    bool pictureClicked(QLabel* picture, QEvent* event);
+
+    Services& services_;
+    SettingsStore& settings_;
+    Callbacks callbacks_;
+    FacePictures faces_;
+
+    ClockModel model_;
+    QSize stepsSize_; // the size the resize steps last ran for
+    float MitteX_ = 0, MitteY_ = 0, LaengeStdZ_ = 0, LaengeMinZ_ = 0;
+    QDate today_;
+    int currentFace_ = 4; // the design-time picture
+    bool topmost_ = false;
+
+    // The face stretched over the square window, drawn when the face or the size changes.
+    QImage retainedFace_;
+    int retainedFaceNumber_ = -1;
+
+    // Alarm: the last tick's local moment (seconds on a running count).
+    std::optional<std::int64_t> previousLocal_;
+
+    QTimer shakeTimer_;
+    int shakeStep_ = -1;
+    QPoint shakeOrigin_;
+    bool unloaded_ = false;
+
+    // The grab offset in twips of the last press on the face or a label.
+    std::int32_t grabX = 0;
+    std::int32_t grabY = 0;
+    std::optional<Element> pressedOn_;
+    QLabel* pressedPicture_ = nullptr;
+};
+
+} // namespace uhr

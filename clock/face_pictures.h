@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSvgRenderer>
+
+#include <array>
+#include <memory>
+
+namespace uhr {
+
+// The twelve face pictures, drawn from their SVG at whatever size the window needs.
+class FacePictures {
+public:
+    static constexpr int Count = 12;
+
+    FacePictures();
+
+    // The picture's own size in pixels (about 148 square).
+    [[nodiscard]] QSize nativeSize(int face) const;
+
+    // The face stretched over size logical pixels, sharp at the given device pixel ratio.
+    [[nodiscard]] QImage render(int face, QSize size, qreal devicePixelRatio) const;
+
+    [[nodiscard]] bool isValid(int face) const;
+
+private:
+    std::array<std::unique_ptr<QSvgRenderer>, Count> renderers_;
+};
+
+} // namespace uhr

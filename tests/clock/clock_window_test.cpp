@@ -1,0 +1,413 @@
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "clock/clock_window.h"
+#include "core/core.h"
+#include "settings/settings_store.h"
+#include "tests/support/fake_services.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace uhr {
+namespace {
+
+// The real window on the offscreen platform, the real store in a temporary folder, a pinned
+// time, locale and screen.
+class ClockWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings = std::make_unique<SettingsStore>(world.config.path()); }
+
+    Uhr& start() {
+        Uhr::Callbacks callbacks;
+        callbacks.showWorkTime = [this] { ++workTimeShown; };
+        callbacks.unloadAllForms = [this] { ++unloaded; };
+        clock = std::make_unique<Uhr>(world.services, *settings, callbacks);
+        clock->setShakeInterval(0);
+        clock->Form_Load();
+        clock->Zeitgeber.stop(); // ticks are run by hand
+        return *clock;
+    }
+
+    void preset(UhrKey key, const QString& text) {
+        ASSERT_TRUE(writeSettings(*settings, {{key, text}}));
+    }
+
+    // What a fresh reader finds in the store.
+    QString stored(UhrKey key) {
+        SettingsStore fresh(world.config.path());
+        return readSetting(fresh, key);
+    }
+
+    void tickAt(int h, int m, int s) {
+        world.setTime(h, m, s);
+        clock->Zeitgeber_Timer();
+    }
+
+    test::FakeWorld world;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Uhr> clock;
+    int workTimeShown = 0;
+    int unloaded = 0;
+};
+
+TEST_F(ClockWindowTest, FirstStart) {
+    Uhr& uhr = start();
+    EXPECT_EQ(uhr.Left(), 1005); // 1000 twips is 66.7 pixels: the nearest whole pixel
+    EXPECT_EQ(uhr.Top(), 1005);
+    EXPECT_EQ(uhr.Width(), 2220);
+    EXPECT_EQ(uhr.Height(), 2220);
+    EXPECT_TRUE(uhr.isVisible());
+    EXPECT_TRUE(uhr.isTopmost());
+    EXPECT_TRUE(uhr.Check1->isChecked());
+    EXPECT_EQ(uhr.mask(), QRegion(0, 0, 148, 148, QRegion::Ellipse));
+    EXPECT_TRUE(uhr.model().lbl_time.visible);
+    EXPECT_TRUE(uhr.model().lbl_date.visible);
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen aus");
+    EXPECT_EQ(uhr.lbl_TYPE, "2");
+    EXPECT_EQ(uhr.currentFace(), 2);
+    EXPECT_EQ(uhr.txtWorldtime->text(), "0");
+    EXPECT_EQ(uhr.txtStadt->currentText(), "");
+    EXPECT_FALSE(uhr.Frame1->isVisible());
+    EXPECT_TRUE(uhr.chkArb->isChecked());
+    EXPECT_EQ(workTimeShown, 1);
+    EXPECT_EQ(uhr.model().lbl_time.text, "10:20:33");
+    EXPECT_EQ(uhr.model().lbl_date.text, "22.12.2026");
+    EXPECT_EQ(uhr.today(), QDate(2026, 12, 22));
+    EXPECT_TRUE(uhr.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(uhr.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(uhr.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+TEST_F(ClockWindowTest, StoredValuesTheProgramNeverWrites) {
+    struct Case {
+        const char* name;
+        UhrKey key;
+        const char* text;
+    } cases[] = {
+        {"size that is no number", UhrKey::txtHeight, "abc"},
+        {"top that is no whole number", UhrKey::uhrTOP, "12,5"},
+        {"left that is text", UhrKey::uhrLeft, "links"},
+        {"check state 2", UhrKey::Check1_Value, "2"},
+        {"face 12", UhrKey::lbl_TYPE, "12"},
+        {"offset that is no number", UhrKey::txtWorldtime, "x"},
+        {"huge offset", UhrKey::txtWorldtime, "99999999999999999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        SettingsStore local(folder.path());
+        ASSERT_TRUE(writeSettings(local, {{c.key, QString::fromUtf8(c.text)}}));
+        Uhr::Callbacks none;
+        Uhr uhr(world.services, local, none);
+        uhr.Form_Load();
+        uhr.Zeitgeber.stop();
+        uhr.Zeitgeber_Timer();
+        EXPECT_EQ(uhr.Width(), uhr.Height());
+        EXPECT_GT(uhr.Width(), 0);
+        EXPECT_TRUE(uhr.isVisible());
+        EXPECT_TRUE(uhr.model().lbl_time.text.size() == 8);
+    }
+}
+
+TEST_F(ClockWindowTest, SizeAndFaceRepairs) {
+    preset(UhrKey::txtHeight, "abc");
+    preset(UhrKey::lbl_TYPE, "abc");
+    Uhr& uhr = start();
+    EXPECT_EQ(uhr.txtHeight->text(), "2220");
+    EXPECT_EQ(uhr.Width(), 2220);
+    EXPECT_EQ(uhr.Height(), 2220);
+    EXPECT_EQ(uhr.lbl_TYPE, "2");
+    EXPECT_EQ(uhr.currentFace(), 4); // the design-time picture stays
+    uhr.close();
+    EXPECT_EQ(stored(UhrKey::lbl_TYPE), "2");
+}
+
+TEST_F(ClockWindowTest, FaceNumberRoundsHalfToEven) {
+    const struct {
+        const char* text;
+        int face;
+    } cases[] = {{"4,5", 4}, {"5,5", 6}, {"7", 7}, {"0", 0}, {"11", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        preset(UhrKey::lbl_TYPE, c.text);
+        EXPECT_EQ(start().currentFace(), c.face);
+    }
+}
+
+TEST_F(ClockWindowTest, DigiOtherThanOnOrOff) {
+    preset(UhrKey::Digi, "off");
+    Uhr& uhr = start();
+    EXPECT_TRUE(uhr.model().lbl_time.visible);
+    EXPECT_TRUE(uhr.model().lbl_date.visible);
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen aus");
+    EXPECT_EQ(uhr.Digi, "off");
+    uhr.close();
+    EXPECT_EQ(stored(UhrKey::Digi), "off");
+}
+
+TEST_F(ClockWindowTest, DigiOffHidesTheLabels) {
+    preset(UhrKey::Digi, "OFF");
+    Uhr& uhr = start();
+    EXPECT_FALSE(uhr.model().lbl_time.visible);
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen an");
+}
+
+TEST_F(ClockWindowTest, LabelGeometry) {
+    struct Case {
+        const char* name;
+        const char* size;
+        double k;
+    } cases[] = {{"default size", "2220", 1}, {"double size", "4440", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preset(UhrKey::txtHeight, c.size);
+        const ClockModel& m = start().model();
+        const double k = c.k;
+        EXPECT_EQ(m.lbl_date.rect, QRectF(36 * k, 44 * k, 76 * k, 17 * k));
+        EXPECT_EQ(m.lbl_time.rect, QRectF(36 * k, 87 * k, 76 * k, 17 * k));
+        EXPECT_EQ(m.lblStadt.rect, QRectF(37.5 * k, 99 * k, 73 * k, 16 * k));
+        EXPECT_EQ(m.lbl_date.pointSize, 8 * k);
+        EXPECT_EQ(m.lbl_time.pointSize, 8 * k);
+        EXPECT_EQ(m.lblStadt.pointSize, 7 * k);
+    }
+}
+
+TEST_F(ClockWindowTest, HandsFollowAResize) {
+    Uhr& uhr = start();
+    world.setTime(10, 10, 40);
+    uhr.txtHeight->setText("3000");
+    uhr.closeIt();
+    EXPECT_EQ(uhr.Width(), 3000);
+    EXPECT_EQ(uhr.MitteX(), 100);
+    EXPECT_EQ(uhr.LaengeMinZ(), 84.48f);
+    EXPECT_EQ(uhr.LaengeStdZ(), 58.96f);
+    const HandPoints expected = HandEndPoints("10:10:40", 0, 100, 100, 58.96f, 84.48f);
+    const ClockModel& m = uhr.model();
+    EXPECT_EQ(m.StdZ.line.p1(), QPointF(100, 100));
+    EXPECT_EQ(m.StdZ.line.p2(), QPointF(expected.hour.x, expected.hour.y));
+    EXPECT_EQ(m.MinZ.line.p2(), QPointF(expected.minute.x, expected.minute.y));
+    EXPECT_EQ(m.SecZ.line.p2(), QPointF(expected.second.x, expected.second.y));
+    // the marks moved with the centre
+    EXPECT_EQ(m.S[0], QRectF(100 - 4, 100 - 94 - 4, 8, 8));
+}
+
+TEST_F(ClockWindowTest, WorldTimeOffset) {
+    Uhr& uhr = start();
+    uhr.txtWorldtime->setText("-6");
+    tickAt(2, 0, 0);
+    EXPECT_EQ(uhr.model().lbl_time.text, "20:00:00");
+    EXPECT_EQ(uhr.model().lbl_date.text, "22.12.2026"); // the date is never shifted
+    EXPECT_EQ(uhr.model().StdZ.line.p2(), QPointF(35, 96));
+    EXPECT_TRUE(uhr.model().lblStadt.visible);
+    EXPECT_EQ(uhr.model().lblStadt.text, "");
+
+    uhr.txtWorldtime->setText("6");
+    tickAt(22, 0, 0);
+    EXPECT_EQ(uhr.model().lbl_time.text, "04:00:00");
+
+    // a city that matches a row brings its offset for the next tick
+    uhr.txtStadt->setEditText("Tokio");
+    uhr.txtWorldtime->setText("5");
+    tickAt(12, 0, 0);
+    EXPECT_EQ(uhr.model().lbl_time.text, "17:00:00");
+    EXPECT_EQ(uhr.model().lblStadt.text, "Tokio");
+    EXPECT_EQ(uhr.txtWorldtime->text(), "8");
+    tickAt(12, 0, 1);
+    EXPECT_EQ(uhr.model().lbl_time.text, "20:00:01");
+
+    uhr.txtStadt->setEditText("Berlin");
+    tickAt(12, 0, 2);
+    tickAt(12, 0, 3);
+    EXPECT_FALSE(uhr.model().lblStadt.visible);
+    EXPECT_EQ(uhr.model().lblStadt.text, "");
+
+    // an emptied offset field counts as no offset
+    uhr.txtStadt->setEditText("");
+    uhr.txtWorldtime->setText("");
+    tickAt(12, 0, 4);
+    EXPECT_EQ(uhr.model().lbl_time.text, "12:00:04");
+}
+
+TEST_F(ClockWindowTest, OffsetFieldTakesOnlyDigits) {
+    Uhr& uhr = start();
+    uhr.txtWorldtime->setText("");
+    QTest::keyClicks(uhr.txtWorldtime, "-5a3");
+    EXPECT_EQ(uhr.txtWorldtime->text(), "53");
+    QTest::keyClick(uhr.txtWorldtime, Qt::Key_Backspace);
+    EXPECT_EQ(uhr.txtWorldtime->text(), "53");
+}
+
+TEST_F(ClockWindowTest, Alarm) {
+    struct Step {
+        int h, m, s;
+        bool rings;
+    };
+    struct Case {
+        const char* name;
+        const char* offset;
+        bool digitalOff;
+        std::vector<Step> ticks;
+    } cases[] = {
+        {"-6 rings at 13:00 for 07:00", "-6", false, {{12, 59, 59, false}, {13, 0, 0, true}}},
+        {"rings with the display off", "0", true, {{6, 59, 59, false}, {7, 0, 0, true}}},
+        {"a skipped second still rings", "0", false, {{6, 59, 59, false}, {7, 0, 1, true}}},
+        {"rings once", "0", false, {{6, 59, 59, false}, {7, 0, 0, true}, {7, 0, 1, false}}},
+        {"time already past waits", "0", false, {{7, 30, 0, false}, {7, 30, 1, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Uhr& uhr = start();
+        workTimeShown = 0;
+        uhr.txtWorldtime->setText(c.offset);
+        if (c.digitalOff) {
+            uhr.cmd_ais_Click();
+        }
+        bool first = true;
+        for (const Step& t : c.ticks) {
+            if (first) {
+                tickAt(t.h, t.m, t.s);
+                uhr.setAlarmText("07:00:00");
+                first = false;
+                continue;
+            }
+            const QPoint place = uhr.pos();
+            const int shownBefore = workTimeShown;
+            tickAt(t.h, t.m, t.s);
+            SCOPED_TRACE(QTime(t.h, t.m, t.s).toString().toStdString());
+            EXPECT_EQ(workTimeShown - shownBefore, t.rings ? 1 : 0);
+            EXPECT_EQ(uhr.Wecker->currentText(), workTimeShown > 0 ? "Wecker" : "07:00:00");
+            EXPECT_EQ(uhr.pos(), place); // the shake ends where it started
+        }
+    }
+}
+
+TEST_F(ClockWindowTest, AnOffsetChangeRingsNothing) {
+    Uhr& uhr = start();
+    workTimeShown = 0;
+    tickAt(8, 0, 0);
+    uhr.setAlarmText("09:30:00");
+    uhr.txtWorldtime->setText("2"); // the shifted time jumps from 08:00 to 10:00
+    tickAt(8, 0, 1);
+    EXPECT_EQ(workTimeShown, 0);
+    EXPECT_EQ(uhr.Wecker->currentText(), "09:30:00");
+}
+
+TEST_F(ClockWindowTest, ShakeIsSpreadOutAndEndsInPlace) {
+    Uhr& uhr = start();
+    uhr.setShakeInterval(1);
+    const QPoint origin = uhr.pos();
+    uhr.boing();
+    EXPECT_TRUE(uhr.isShaking());
+    QSet<int> tops;
+    for (int i = 0; i < 5000 && uhr.isShaking(); ++i) {
+        QTest::qWait(1);
+        tops.insert(uhr.y());
+    }
+    EXPECT_FALSE(uhr.isShaking());
+    EXPECT_GT(tops.size(), 1); // it did move meanwhile
+    EXPECT_EQ(uhr.pos(), origin);
+}
+
+TEST_F(ClockWindowTest, EnterInTheSizeField) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* field;
+        int side;
+        bool panelCloses;
+    } cases[] = {
+        {"below 1000", "500", "1005", 1005, true},
+        {"above 9999", "12000", "10005", 10005, true},
+        {"whole pixels", "1234", "1230", 1230, true},
+        {"no number keeps the height", "abc", "2220", 2220, true},
+        {"empty does nothing", "", "", 2220, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Uhr& uhr = start();
+        uhr.Frame1->show();
+        uhr.txtHeight->setText(c.typed);
+        QTest::keyClick(uhr.txtHeight, Qt::Key_Return);
+        EXPECT_EQ(uhr.txtHeight->text(), c.field);
+        EXPECT_EQ(uhr.Height(), c.side);
+        EXPECT_EQ(uhr.Width(), c.side);
+        EXPECT_EQ(uhr.Frame1->isVisible(), !c.panelCloses);
+        if (c.panelCloses) {
+            const int px = c.side / 15;
+            EXPECT_EQ(uhr.mask(), QRegion(0, 0, px, px, QRegion::Ellipse));
+        }
+    }
+}
+
+TEST_F(ClockWindowTest, FaceChoiceIsStoredAtOnce) {
+    Uhr& uhr = start();
+    uhr.Combo1_Click(7);
+    EXPECT_EQ(uhr.currentFace(), 7);
+    EXPECT_EQ(uhr.lbl_TYPE, "7");
+    EXPECT_EQ(stored(UhrKey::lbl_TYPE), "7");
+}
+
+TEST_F(ClockWindowTest, DigitalDisplayToggledTwice) {
+    Uhr& uhr = start();
+    uhr.cmd_ais_Click();
+    EXPECT_FALSE(uhr.model().lbl_time.visible);
+    EXPECT_FALSE(uhr.model().lbl_date.visible);
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen an");
+    EXPECT_EQ(uhr.Digi, "OFF");
+    uhr.cmd_ais_Click();
+    EXPECT_TRUE(uhr.model().lbl_time.visible);
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen aus");
+    EXPECT_EQ(uhr.Digi, "ON");
+    EXPECT_EQ(stored(UhrKey::Digi), "ON"); // only the unload stores it
+}
+
+TEST_F(ClockWindowTest, TopmostFollowsTheCheckBox) {
+    Uhr& uhr = start();
+    uhr.Check1->setChecked(false);
+    uhr.Check1_Click();
+    EXPECT_FALSE(uhr.isTopmost());
+    EXPECT_EQ(stored(UhrKey::Check1_Value), "0");
+    uhr.Check1->setChecked(true);
+    uhr.Check1_Click();
+    EXPECT_TRUE(uhr.isTopmost());
+    EXPECT_EQ(stored(UhrKey::Check1_Value), "1");
+}
+
+TEST_F(ClockWindowTest, UnloadWritesTheSevenKeys) {
+    Uhr& uhr = start();
+    uhr.Combo1_Click(9);
+    uhr.cmd_ais_Click();
+    uhr.txtWorldtime->setText("3");
+    uhr.txtStadt->setEditText("Abu Dhabi");
+    uhr.txtHeight->setText("50"); // typed without Enter
+    uhr.chkArb->setChecked(false);
+    uhr.close();
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_EQ(stored(UhrKey::Digi), "OFF");
+    EXPECT_EQ(stored(UhrKey::lbl_TYPE), "9");
+    EXPECT_EQ(stored(UhrKey::Check1_Value), "1");
+    EXPECT_EQ(stored(UhrKey::chkArb_Value), "0");
+    EXPECT_EQ(stored(UhrKey::txtWorldtime), "3");
+    EXPECT_EQ(stored(UhrKey::txtStadt), "Abu Dhabi");
+    EXPECT_EQ(stored(UhrKey::txtHeight), "50");
+    EXPECT_TRUE(world.messages.shown.empty());
+}
+
+TEST_F(ClockWindowTest, FrameShowsHandsOverTheFace) {
+    Uhr& uhr = start();
+    tickAt(3, 0, 30);
+    const QImage frame = uhr.renderFrame();
+    ASSERT_FALSE(frame.isNull());
+    // the second hand points straight down at half a minute: red pixels below the centre
+    const QColor below = frame.pixelColor(74, 120);
+    EXPECT_GT(below.red(), 200);
+    EXPECT_LT(below.green(), 80);
+    // the hour mark at twelve is light grey
+    EXPECT_EQ(frame.pixelColor(74, 4), QColor(192, 192, 192));
+}
+
+} // namespace
+} // namespace uhr
