@@ -1,5 +1,7 @@
 #include "clock/clock_window.h"
 
+#include "clock/caption_check_box.h"
+
 #include "settings/setting_keys.h"
 #include "settings/autostart.h"
 #include "settings/settings_store.h"
@@ -40,15 +42,16 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
+// Narrow stand-ins for the panel's small system fonts, so every caption fits its control.
 QFont PanelFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
 }
 
 QFont SmallSerifFont() {
-    QFont font(QStringLiteral("DejaVu Serif"));
+    QFont font(QStringLiteral("DejaVu Serif Condensed"));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(9);
     return font;
@@ -163,14 +166,14 @@ void Uhr::buildPanel() {
     txtHeight = new QLineEdit(QStringLiteral("2220"), Frame1);
     place(txtHeight, "txtHeight", PxRect(1155, 1080, 645, 330));
     txtHeight->installEventFilter(this);
-    Check1 = new QCheckBox(QStringLiteral("immer im Vordergrund"), Frame1);
+    Check1 = new CaptionCheckBox(QStringLiteral("immer im Vordergrund"), Frame1);
     place(Check1, "Check1", PxRect(1890, 1080, 1695, 285));
     Check1->setFont(SmallSerifFont());
     Check1->setChecked(true);
     cmd_ais =
         button("cmd_ais", PxRect(210, 1440, 1800, 330), QStringLiteral("Digitalanzeigen aus"));
     cmdKW = button("cmdKW", PxRect(2055, 1440, 690, 330), QStringLiteral("KW ?"));
-    chkArb = new QCheckBox(QStringLiteral("Arb.Zeit Fenster beim Start laden"), Frame1);
+    chkArb = new CaptionCheckBox(QStringLiteral("Arb.Zeit Fenster beim Start laden"), Frame1);
     place(chkArb, "chkArb", PxRect(210, 1800, 1590, 375));
     chkArb->setFont(SmallSerifFont());
     cmdAZeit = button("cmdAZeit", PxRect(1785, 1845, 960, 285), QStringLiteral("Arb.Zeit"));
@@ -512,7 +515,7 @@ void Uhr::PaintFace() {
         retainedFace_.devicePixelRatio() == ratio) {
         return; // already drawn at this size
     }
-    retainedFace_ = faces_.render(currentFace_, size(), ratio);
+    retainedFace_ = faces_.render(currentFace_, size(), ratio, palette().color(QPalette::Window));
     retainedFaceNumber_ = currentFace_;
     update();
 }
@@ -529,7 +532,8 @@ QImage Uhr::renderFrame() const {
         frame.fill(palette().color(QPalette::Window));
         QPainter painter(&frame);
         painter.drawImage(QPointF(0, 0),
-                          faces_.render(currentFace_, faces_.nativeSize(currentFace_), ratio));
+                          faces_.render(currentFace_, faces_.nativeSize(currentFace_), ratio,
+                                        palette().color(QPalette::Window)));
     }
     DrawClockItems(frame, model_);
     return frame;

@@ -23,10 +23,10 @@ QSize FacePictures::nativeSize(int face) const {
     return renderers_[static_cast<std::size_t>(face)]->defaultSize();
 }
 
-QImage FacePictures::render(int face, QSize size, qreal devicePixelRatio) const {
+QImage FacePictures::render(int face, QSize size, qreal devicePixelRatio, QColor background) const {
     QImage image(size * devicePixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::black);
+    image.fill(background);
     if (isValid(face)) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

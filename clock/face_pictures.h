@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QSvgRenderer>
@@ -19,8 +20,10 @@ public:
     // The picture's own size in pixels (about 148 square).
     [[nodiscard]] QSize nativeSize(int face) const;
 
-    // The face stretched over size logical pixels, sharp at the given device pixel ratio.
-    [[nodiscard]] QImage render(int face, QSize size, qreal devicePixelRatio) const;
+    // The face stretched over size logical pixels, sharp at the given device pixel ratio, on
+    // the background colour.
+    [[nodiscard]] QImage render(int face, QSize size, qreal devicePixelRatio,
+                                QColor background) const;
 
     [[nodiscard]] bool isValid(int face) const;
 
