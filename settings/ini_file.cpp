@@ -1,0 +1,278 @@
+#include "settings/ini_file.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace uhr {
+
+namespace {
+
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isControl(char16_t c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    return -1;
+}
+
+// The inside of a quoted value, or nothing when it is not written by the quoting rules.
+std::optional<QString> unescapeQuoted(QStringView inner) {
+    QString text;
+    text.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == u'"') {
+            return std::nullopt;
+        }
+        if (c != u'\\') {
+            text.append(c);
+            continue;
+        }
+        if (++i == inner.size()) {
+            return std::nullopt;
+        }
+        switch (inner[i].unicode()) {
+        case u'\\':
+            text.append(u'\\');
+            break;
+        case u'"':
+            text.append(u'"');
+            break;
+        case u'n':
+            text.append(u'\n');
+            break;
+        case u'r':
+            text.append(u'\r');
+            break;
+        case u't':
+            text.append(u'\t');
+            break;
+        case u'u': {
+            if (i + 4 >= inner.size()) {
+                return std::nullopt;
+            }
+            int code = 0;
+            for (int d = 1; d <= 4; ++d) {
+                const int digit = hexDigit(inner[i + d]);
+                if (digit < 0) {
+                    return std::nullopt;
+                }
+                code = code * 16 + digit;
+            }
+            text.append(QChar(static_cast<char16_t>(code)));
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+// Whether the character at i is half of a surrogate pair that is not whole.
+bool loneSurrogate(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate()) {
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    }
+    if (c.isLowSurrogate()) {
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    }
+    return false;
+}
+
+bool needsQuotes(const QString& value) {
+    if (value.isEmpty()) {
+        return false;
+    }
+    if (value.front() == u'"' || value.front().isSpace() || value.back().isSpace()) {
+        return true;
+    }
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (isControl(value[i].unicode()) || loneSurrogate(value, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+IniSection* findSection(IniDocument& document, QStringView name) {
+    const auto found = std::find_if(document.sections.begin(), document.sections.end(),
+                                    [&](const IniSection& s) { return sameName(s.name, name); });
+    return found == document.sections.end() ? nullptr : &*found;
+}
+
+void setEntry(IniSection& section, const QString& key, const QString& value) {
+    auto& entries = section.entries;
+    const auto same = [&](const IniEntry& e) { return sameName(e.key, key); };
+    const auto first = std::find_if(entries.begin(), entries.end(), same);
+    if (first == entries.end()) {
+        entries.push_back({key, value});
+        return;
+    }
+    *first = {key, value};
+    entries.erase(std::remove_if(std::next(first), entries.end(), same), entries.end());
+}
+
+} // namespace
+
+QString decodeIniBytes(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        return QString::fromLatin1(bytes);
+    }
+    if (text.startsWith(QChar(0xfeff))) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+IniDocument parseIni(QStringView text) {
+    IniDocument document;
+    IniSection* current = nullptr;
+    for (QStringView line : text.split(u'\n')) {
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) {
+            continue;
+        }
+        if (trimmed.startsWith(u'[')) {
+            const qsizetype close = trimmed.lastIndexOf(u']');
+            const QStringView name =
+                (close > 0 ? trimmed.sliced(1, close - 1) : trimmed.sliced(1)).trimmed();
+            current = findSection(document, name);
+            if (current == nullptr) {
+                document.sections.push_back({name.toString(), {}});
+                current = &document.sections.back();
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) {
+            continue;
+        }
+        const QStringView key = line.first(equals).trimmed();
+        if (key.isEmpty()) {
+            continue;
+        }
+        if (current == nullptr) {
+            current = findSection(document, u"");
+            if (current == nullptr) {
+                document.sections.insert(document.sections.begin(), IniSection{});
+                current = &document.sections.front();
+            }
+        }
+        setEntry(*current, key.toString(), decodeIniValue(line.sliced(equals + 1)));
+    }
+    return document;
+}
+
+QString serializeIni(const IniDocument& document) {
+    QString text;
+    for (const IniSection& section : document.sections) {
+        if (section.entries.empty()) {
+            continue;
+        }
+        if (!text.isEmpty()) {
+            text += u'\n';
+        }
+        if (!section.name.isEmpty()) {
+            text += u'[' + section.name + QStringLiteral("]\n");
+        }
+        for (const IniEntry& entry : section.entries) {
+            text += entry.key + u'=' + encodeIniValue(entry.value) + u'\n';
+        }
+    }
+    return text;
+}
+
+std::optional<QString> iniValue(const IniDocument& document, const QString& section,
+                                const QString& key) {
+    for (const IniSection& s : document.sections) {
+        if (!sameName(s.name, section)) {
+            continue;
+        }
+        for (const IniEntry& entry : s.entries) {
+            if (sameName(entry.key, key)) {
+                return entry.value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void setIniValue(IniDocument& document, const QString& section, const QString& key,
+                 const QString& value) {
+    IniSection* target = findSection(document, section);
+    if (target == nullptr) {
+        document.sections.push_back({section, {}});
+        target = &document.sections.back();
+    }
+    setEntry(*target, key, value);
+}
+
+QString encodeIniValue(const QString& value) {
+    if (!needsQuotes(value)) {
+        return value;
+    }
+    QString written = QStringLiteral("\"");
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        switch (c.unicode()) {
+        case u'\\':
+            written += u"\\\\";
+            break;
+        case u'"':
+            written += u"\\\"";
+            break;
+        case u'\n':
+            written += u"\\n";
+            break;
+        case u'\r':
+            written += u"\\r";
+            break;
+        case u'\t':
+            written += u"\\t";
+            break;
+        default:
+            if (isControl(c.unicode()) || loneSurrogate(value, i)) {
+                written += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                written += c;
+            }
+        }
+    }
+    written += u'"';
+    return written;
+}
+
+QString decodeIniValue(QStringView written) {
+    if (written.size() >= 2 && written.front() == u'"' && written.back() == u'"') {
+        if (std::optional<QString> text = unescapeQuoted(written.sliced(1, written.size() - 2))) {
+            return *text;
+        }
+    }
+    return written.toString();
+}
+
+} // namespace uhr

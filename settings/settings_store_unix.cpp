@@ -1,0 +1,154 @@
+// The store as INI files of our own format (see ini_file.h for why not QSettings' INI format).
+// A save runs under a lock file, reads the file as it is on disk now, puts its values in and
+// replaces the file whole through QSaveFile, so that two instances keep each other's values and
+// a crash or a full disk leaves the old file as it was.
+
+#include "settings/settings_store.h"
+
+#include "settings/ini_file.h"
+#include "settings/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace uhr {
+
+namespace {
+
+// Settings are a few hundred bytes; anything far larger is no settings file of ours.
+constexpr qint64 LargestFile = 4 * 1024 * 1024;
+
+// How long a save waits for another instance's save to end.
+constexpr int LockWaitMilliseconds = 10000;
+
+QString settingsFolder(const QString& configFolder) {
+    return configFolder + QStringLiteral("/VB and VBA Program Settings");
+}
+
+std::filesystem::path fileSystemPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The file's document; a file that does not exist, or is too large to be ours, is empty.
+// Nothing when it exists but cannot be read (error tells why).
+std::optional<IniDocument> loadFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+            return IniDocument{};
+        }
+        if (error != nullptr) {
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        }
+        return std::nullopt;
+    }
+    if (file.size() > LargestFile) {
+        return IniDocument{};
+    }
+    const QByteArray bytes = file.read(LargestFile);
+    if (file.error() != QFileDevice::NoError) {
+        if (error != nullptr) {
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        }
+        return std::nullopt;
+    }
+    return parseIni(decodeIniBytes(bytes));
+}
+
+QString lockFailure(const QLockFile& lock, const QString& path) {
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("%1: Die Datei wird gerade von einem anderen Programm gespeichert.")
+            .arg(path);
+    case QLockFile::PermissionError:
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).absolutePath(), WinErrorText(EACCES));
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("%1: Die Sperrdatei konnte nicht angelegt werden.").arg(path);
+}
+
+} // namespace
+
+QString SettingsStore::location(const QString& application) const {
+    return settingsFolder(configFolder_) + u'/' + application + QStringLiteral(".ini");
+}
+
+std::optional<QString> SettingsStore::readStored(const QString& application, const QString& section,
+                                                 const QString& key) const {
+    const std::optional<IniDocument> document = loadFile(location(application), nullptr);
+    if (!document) {
+        return std::nullopt;
+    }
+    return iniValue(*document, section, key);
+}
+
+QString SettingsStore::saveValues(const QString& application,
+                                  const std::vector<Unsaved>& values) const {
+    const QString folder = settingsFolder(configFolder_);
+    std::error_code created;
+    std::filesystem::create_directories(fileSystemPath(folder), created);
+    if (created) {
+        return QStringLiteral("%1: %2").arg(folder, WinErrorText(created.value()));
+    }
+
+    const QString path = location(application);
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMilliseconds)) {
+        return lockFailure(lock, path + QStringLiteral(".lock"));
+    }
+
+    // What another instance saved since this one read stays; a file that is there but cannot
+    // be read is not replaced, or its values would be lost unseen.
+    QString error;
+    std::optional<IniDocument> document = loadFile(path, &error);
+    if (!document) {
+        return error;
+    }
+    for (const Unsaved& value : values) {
+        setIniValue(*document, value.section, value.key, value.text);
+    }
+
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count and the
+    // temporary file is dropped instead of renamed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    }
+    const QByteArray bytes = serializeIni(*document).toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("%1: %2").arg(path, reason);
+    }
+    if (!file.commit()) {
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    }
+    return {};
+}
+
+int SettingsStore::removeStored(const QString& application) const {
+    const QString path = location(application);
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // Without a folder there is no lock to take and nothing to remove; only a save in progress
+    // stops the removal.
+    if (!lock.tryLock(LockWaitMilliseconds) && lock.error() == QLockFile::LockFailedError) {
+        return EBUSY;
+    }
+    std::error_code removed;
+    std::filesystem::remove(fileSystemPath(path), removed);
+    return removed ? removed.value() : 0;
+}
+
+int SettingsStore::invalidNameCode() {
+    return EINVAL;
+}
+
+} // namespace uhr
