@@ -214,15 +214,13 @@ int Uhr::Height() const {
     return height() * TwipsPerPixel;
 }
 
-int Uhr::applicablePixels(double twips) const {
+int Uhr::applicablePixels(double twips, int most) const {
     // A size the window system cannot show becomes the nearest one it can.
-    const QRect screen = services_.screenFor(geometry());
-    const int most = std::max({screen.width(), screen.height(), 1});
+    most = std::max(most, 1);
     if (!std::isfinite(twips)) {
-        return most;
+        return twips < 0 ? 1 : most;
     }
-    return std::clamp(static_cast<int>(std::clamp(RoundHalfEven(twips / TwipsPerPixel), -1e9, 1e9)),
-                      1, most);
+    return static_cast<int>(std::clamp(RoundHalfEven(twips / TwipsPerPixel), 1.0, double(most)));
 }
 
 void Uhr::setLeft(double twips) {
@@ -234,7 +232,7 @@ void Uhr::setTop(double twips) {
 }
 
 void Uhr::setWidth(double twips) {
-    resize(applicablePixels(twips), height());
+    resize(applicablePixels(twips, services_.screenFor(geometry()).width()), height());
     // A hidden window gets its resize event only when shown; the steps must run now.
     if (size() != stepsSize_) {
         resizeSteps();
@@ -242,7 +240,7 @@ void Uhr::setWidth(double twips) {
 }
 
 void Uhr::setHeight(double twips) {
-    resize(width(), applicablePixels(twips));
+    resize(width(), applicablePixels(twips, services_.screenFor(geometry()).height()));
     if (size() != stepsSize_) {
         resizeSteps();
     }

@@ -169,7 +169,7 @@ private:
     [[nodiscard]] NumberFormat numberFormat() const;
     [[nodiscard]] std::optional<double> number(const QString& text) const;
     [[nodiscard]] QString shortDate(const QDate& date) const;
-    [[nodiscard]] int applicablePixels(double twips) const;
+    [[nodiscard]] int applicablePixels(double twips, int most) const;
     void openPanel();
     void applyFaceAgain();
     bool pictureClicked(QLabel* picture, QEvent* event);

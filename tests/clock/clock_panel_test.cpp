@@ -1,0 +1,341 @@
+#include "clock/clock_window.h"
+#include "settings/autostart.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "tests/support/fake_services.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace uhr {
+namespace {
+
+// Twips as the window reports them after placing it at the nearest whole pixel.
+int NearestPixelTwips(double twips) {
+    return static_cast<int>(std::nearbyint(twips / 15)) * 15;
+}
+
+// The screen is 1280 x 768 pixels: 19200 x 11520 twips.
+class ClockPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<SettingsStore>(world.config.path());
+        Uhr::Callbacks callbacks;
+        callbacks.showWorkTime = [this] { ++workTimeShown; };
+        callbacks.unloadAllForms = [] {};
+        ASSERT_TRUE(writeSettings(*settings, {{UhrKey::chkArb_Value, "0"}}));
+        uhr = std::make_unique<Uhr>(world.services, *settings, callbacks);
+        uhr->setShakeInterval(0);
+        uhr->Form_Load();
+        uhr->Zeitgeber.stop();
+    }
+
+    QString stored(UhrKey key) {
+        SettingsStore fresh(world.config.path());
+        return readSetting(fresh, key);
+    }
+
+    // A press on the face at a window position, then a move to another, in drawing units.
+    void drag(QPointF press, QPointF to) {
+        uhr->mouseDownOn(Uhr::Element::Face, press, Qt::LeftButton);
+        uhr->mouseMoveOn(Uhr::Element::Face, to, Qt::LeftButton);
+    }
+
+    void tickAt(int h, int m, int s) {
+        world.setTime(h, m, s);
+        uhr->Zeitgeber_Timer();
+    }
+
+    test::FakeWorld world;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Uhr> uhr;
+    int workTimeShown = 0;
+};
+
+TEST_F(ClockPanelTest, DragSnapsToTheLeftTopAndBottomEdges) {
+    struct Case {
+        const char* name;
+        double left, top; // where the drag would put the window, twips
+        int expectedLeft, expectedTop;
+    } cases[] = {
+        {"30 twips from the left snaps to 0", 30, 3000, 0, 3000},
+        {"beyond the left edge snaps to 0", -200, 3000, 0, 3000},
+        {"near the top snaps to 0", 3000, 30, 3000, 0},
+        {"beyond the top snaps to 0", 3000, -200, 3000, 0},
+        {"below the bottom limit is flush with the bottom", 3000, 9270, 3000, 9300},
+        {"far below the bottom", 3000, 50000, 3000, 9300},
+        {"at the limit stays", 3000, 9240, 3000, 9240},
+        {"partly beyond the right edge", 18000, 3000, 18000, 3000},
+        {"ordinary place", 4500, 6000, 4500, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uhr->move(100, 100); // 1500 twips
+        // grab at (10, 10) units = (150, 150) twips; the pointer's window position follows
+        drag({10, 10}, {10 + (c.left - 1500) / 15, 10 + (c.top - 1500) / 15});
+        EXPECT_EQ(uhr->Left(), c.expectedLeft);
+        EXPECT_EQ(uhr->Top(), c.expectedTop);
+    }
+}
+
+TEST_F(ClockPanelTest, MoveWithoutButtonDoesNothing) {
+    uhr->move(100, 100);
+    uhr->mouseDownOn(Uhr::Element::Face, {10, 10}, Qt::LeftButton);
+    uhr->mouseMoveOn(Uhr::Element::Face, {50, 50}, Qt::NoButton);
+    EXPECT_EQ(uhr->pos(), QPoint(100, 100));
+}
+
+TEST_F(ClockPanelTest, PressAndReleaseStoresThePlace) {
+    uhr->move(200, 300);
+    QTest::mousePress(uhr.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(uhr.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(stored(UhrKey::uhrTOP), "4500");
+    EXPECT_EQ(stored(UhrKey::uhrLeft), "3000");
+    EXPECT_EQ(uhr->UhrTOP, "4500");
+    EXPECT_EQ(uhr->uhrLeft, "3000");
+}
+
+TEST_F(ClockPanelTest, RightPressOpensThePanel) {
+    struct Case {
+        const char* name;
+        int left;
+        int expectedLeft;
+    } cases[] = {
+        {"near the right edge moves left", 15000, NearestPixelTwips(13250)},
+        {"room enough stays", 8010, 8010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uhr->closeIt();
+        uhr->setLeft(c.left);
+        QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+        EXPECT_EQ(uhr->Width(), 5955); // 5950 twips: the nearest whole pixel
+        EXPECT_EQ(uhr->Height(), 2220);
+        EXPECT_TRUE(uhr->Frame1->isVisible());
+        EXPECT_EQ(uhr->mask(), QRegion(0, 0, uhr->width(), uhr->height()));
+        EXPECT_EQ(uhr->Left(), c.expectedLeft);
+        // the release of the right press stores the place the press left
+        EXPECT_EQ(stored(UhrKey::uhrLeft), QString::number(c.expectedLeft));
+        // the centre and hands follow the square at the left edge
+        EXPECT_EQ(uhr->MitteX(), 74);
+        EXPECT_EQ(uhr->LaengeMinZ(), 63.36f);
+    }
+}
+
+TEST_F(ClockPanelTest, RightPressOnTheTimeLabelOpensThePanel) {
+    const QRectF label = uhr->model().lbl_time.rect;
+    uhr->move(100, 100);
+    QTest::mousePress(uhr.get(), Qt::RightButton, {}, label.center().toPoint());
+    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, label.center().toPoint());
+    EXPECT_TRUE(uhr->Frame1->isVisible());
+    EXPECT_EQ(uhr->Width(), 5955);
+    // a release on a label stores nothing
+    EXPECT_EQ(stored(UhrKey::uhrLeft), "1000");
+}
+
+TEST_F(ClockPanelTest, OpeningThePanelAppliesTheFaceAgain) {
+    uhr->lbl_TYPE = "abc";
+    uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
+    EXPECT_EQ(uhr->lbl_TYPE, "4");
+    uhr->lbl_TYPE = "9";
+    uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
+    EXPECT_EQ(uhr->currentFace(), 9);
+}
+
+TEST_F(ClockPanelTest, DragFromThePanelBackgroundUsesTheLastGrab) {
+    uhr->move(100, 100);
+    uhr->mouseDownOn(Uhr::Element::Face, {20, 30}, Qt::RightButton); // grab (300, 450) twips
+    const QPoint frame = uhr->Frame1->pos();
+    uhr->mouseDownOn(Uhr::Element::Panel, {5, 5}, Qt::LeftButton); // records nothing
+    uhr->mouseMoveOn(Uhr::Element::Panel, {40, 60}, Qt::LeftButton);
+    EXPECT_EQ(uhr->Left(), 1500 + (frame.x() + 40) * 15 - 300);
+    EXPECT_EQ(uhr->Top(), 1500 + (frame.y() + 60) * 15 - 450);
+}
+
+TEST_F(ClockPanelTest, DragOnALabelDoesNotMove) {
+    uhr->move(100, 100);
+    const QPoint label = uhr->model().lbl_date.rect.center().toPoint();
+    QTest::mousePress(uhr.get(), Qt::LeftButton, {}, label);
+    QTest::mouseMove(uhr.get(), label + QPoint(30, 30));
+    QTest::mouseRelease(uhr.get(), Qt::LeftButton, {}, label + QPoint(30, 30));
+    EXPECT_EQ(uhr->pos(), QPoint(100, 100));
+}
+
+TEST_F(ClockPanelTest, WeiterAppliesTheSize) {
+    struct Case {
+        const char* name;
+        const char* size;
+        int side;
+        const char* field;
+    } cases[] = {
+        {"3000", "3000", 3000, "3000"},
+        {"no number", "gross", 2220, "2220"},
+        {"no limit below 1000", "300", 300, "300"},
+        {"below one pixel", "3", 15, "15"},
+        {"negative", "-500", 15, "15"},
+        {"larger than the screen", "99999999", 11520, "11520"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
+        uhr->txtHeight->setText(c.size);
+        QTest::mouseClick(uhr->cmd_ok, Qt::LeftButton);
+        EXPECT_EQ(uhr->Height(), c.side);
+        EXPECT_EQ(uhr->Width(), c.side);
+        EXPECT_EQ(uhr->txtHeight->text(), c.field);
+        EXPECT_FALSE(uhr->Frame1->isVisible());
+        EXPECT_EQ(uhr->mask(), QRegion(0, 0, uhr->width(), uhr->height(), QRegion::Ellipse));
+    }
+}
+
+TEST_F(ClockPanelTest, DockingAtTheRightEdge) {
+    uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
+    uhr->setLeft(3000);
+    uhr->imgOpen_Click();
+    EXPECT_EQ(uhr->Left(), NearestPixelTwips(13250));
+    EXPECT_TRUE(uhr->Frame1->isVisible());
+
+    struct Case {
+        const char* name;
+        const char* size;
+        int left, side;
+    } cases[] = {
+        {"2220", "2220", 16980, 2220},
+        {"3000", "3000", 16200, 3000},
+        {"no number docks as for 2220", "abc", 16980, 2220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
+        uhr->txtHeight->setText(c.size);
+        uhr->imgRight_Click();
+        EXPECT_EQ(uhr->Left(), c.left);
+        EXPECT_EQ(uhr->Width(), c.side);
+        EXPECT_FALSE(uhr->Frame1->isVisible());
+    }
+    // docking stores nothing by itself
+    EXPECT_EQ(stored(UhrKey::uhrLeft), "1000");
+}
+
+TEST_F(ClockPanelTest, CalendarWeekButton) {
+    struct Case {
+        QDate date;
+        const char* caption;
+    } cases[] = {
+        {{2003, 12, 29}, "KW 01"}, {{2003, 12, 28}, "KW 52"}, {{2010, 1, 3}, "KW 53"},
+        {{2010, 1, 4}, "KW 01"},   {{2021, 1, 3}, "KW 53"},   {{2024, 3, 4}, "KW 10"},
+        {{2027, 1, 1}, "KW 53"},   {{2026, 1, 1}, "KW 01"},
+    };
+    EXPECT_EQ(uhr->cmdKW->text(), "KW ?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        world.now.date = c.date;
+        uhr->Zeitgeber_Timer();
+        QTest::mouseClick(uhr->cmdKW, Qt::LeftButton);
+        EXPECT_EQ(uhr->cmdKW->text(), c.caption);
+    }
+}
+
+TEST_F(ClockPanelTest, CitiesAndOffsets) {
+    auto pick = [this](const QString& city) {
+        const int index = uhr->txtStadt->findText(city);
+        ASSERT_GE(index, 0) << city.toStdString();
+        uhr->txtStadt->setCurrentIndex(index);
+        uhr->txtStadt_Click();
+    };
+    pick("Samoa");
+    EXPECT_EQ(uhr->txtWorldtime->text(), "-12");
+    tickAt(13, 0, 0);
+    EXPECT_EQ(uhr->model().lbl_time.text, "01:00:00");
+    EXPECT_EQ(uhr->model().lblStadt.text, "Samoa");
+    EXPECT_TRUE(uhr->model().lblStadt.visible);
+
+    for (const char* zero : {"Berlin", "Möchengladbach"}) {
+        SCOPED_TRACE(zero);
+        pick(QString::fromUtf8(zero));
+        EXPECT_EQ(uhr->txtWorldtime->text(), "0");
+        tickAt(13, 0, 1);
+        EXPECT_FALSE(uhr->model().lblStadt.visible);
+    }
+    // both entries of the repeated city
+    uhr->txtStadt->setCurrentIndex(4);
+    uhr->txtStadt_Click();
+    EXPECT_EQ(uhr->txtWorldtime->text(), "-7");
+    uhr->txtStadt->setCurrentIndex(19);
+    EXPECT_EQ(uhr->txtStadt->currentText(), "New Orleans");
+    uhr->txtStadt_Click();
+    EXPECT_EQ(uhr->txtWorldtime->text(), "-7");
+
+    // texts that match no row keep the offset, also across ticks
+    for (const char* typed : {"berlin", "Berlin ", "New", ""}) {
+        SCOPED_TRACE(typed);
+        uhr->txtWorldtime->setText("5");
+        uhr->txtStadt->setEditText(QString::fromUtf8(typed));
+        tickAt(13, 0, 2);
+        tickAt(13, 0, 3);
+        EXPECT_EQ(uhr->txtWorldtime->text(), "5");
+        EXPECT_EQ(uhr->model().lbl_time.text, "18:00:03");
+    }
+}
+
+TEST_F(ClockPanelTest, AutoStartButtons) {
+    const QString entry = autoStartEntryPath(world.config.path(), "Uhr");
+    QTest::mouseClick(uhr->cmd_auto, Qt::LeftButton);
+    ASSERT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(world.messages.shown[0].title, "Uhr");
+    EXPECT_EQ(world.messages.shown[0].text, "Eintrag war erfolgreich.");
+    EXPECT_EQ(world.messages.shown[0].icon, MessageIcon::None);
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(uhr->cmd_auto->isHidden());
+    EXPECT_FALSE(uhr->cmd_aus->isHidden());
+
+    QTest::mouseClick(uhr->cmd_aus, Qt::LeftButton);
+    EXPECT_EQ(world.messages.shown.back().text, "Eintrag gelöscht");
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(uhr->cmd_auto->isHidden());
+    EXPECT_TRUE(uhr->cmd_aus->isHidden());
+
+    // without an entry the removal still says so and swaps the buttons
+    uhr->cmd_aus->show();
+    uhr->cmd_aus_Click();
+    EXPECT_EQ(world.messages.shown.back().text, "Eintrag gelöscht");
+    EXPECT_TRUE(uhr->cmd_aus->isHidden());
+}
+
+TEST_F(ClockPanelTest, AutoStartThatCannotBeWritten) {
+    // a file where the autostart folder belongs
+    QFile blocker(world.config.path() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    uhr->cmd_auto_Click();
+    ASSERT_FALSE(world.messages.shown.empty());
+    EXPECT_EQ(world.messages.shown.back().text, "Eintrag war nicht erfolgreich.");
+    EXPECT_FALSE(uhr->cmd_auto->isHidden());
+    EXPECT_FALSE(uhr->cmd_aus->isHidden());
+}
+
+TEST_F(ClockPanelTest, PanelCommands) {
+    uhr->chkArb->setChecked(true);
+    uhr->chkArb_Click();
+    EXPECT_EQ(stored(UhrKey::chkArb_Value), "1");
+    uhr->chkArb->setChecked(false);
+    uhr->chkArb_Click();
+    EXPECT_EQ(stored(UhrKey::chkArb_Value), "0");
+
+    QTest::mouseClick(uhr->cmdAZeit, Qt::LeftButton);
+    EXPECT_EQ(workTimeShown, 1);
+    QTest::mouseDClick(uhr.get(), Qt::LeftButton, {}, QPoint(20, 74));
+    EXPECT_EQ(workTimeShown, 2);
+
+    uhr->Image1_Click();
+    ASSERT_EQ(world.openedUrls.size(), 1);
+    EXPECT_TRUE(world.openedUrls[0].startsWith("https://"));
+}
+
+} // namespace
+} // namespace uhr
