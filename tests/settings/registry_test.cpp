@@ -30,7 +30,7 @@ TEST(WinErrorText, SystemMessagesAndTheFallback) {
     }
 }
 
-TEST(WinErrorText, EveryKnownMessageIsOneLine) {
+TEST(WinErrorText, EveryTextIsOneLine) {
     for (std::int32_t code = 0; code < 200; ++code) {
         SCOPED_TRACE(code);
         const QString text = WinErrorText(code);

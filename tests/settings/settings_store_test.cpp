@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
@@ -273,8 +274,25 @@ TEST_F(StoreTest, UnreadableStoreGivesDefaults) {
     EXPECT_EQ(readSetting(store, ZeitKey::kommt_h), "7");
 }
 
+// Sets a path's permission bits, given as the usual octal mode.
+void setMode(const QString& path, int mode) {
+    QFileDevice::Permissions permissions;
+    const std::pair<int, QFileDevice::Permission> bits[] = {
+        {0400, QFileDevice::ReadOwner},  {0200, QFileDevice::WriteOwner},
+        {0100, QFileDevice::ExeOwner},   {0004, QFileDevice::ReadOther},
+        {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther},
+    };
+    for (const auto& [bit, permission] : bits) {
+        if ((mode & bit) != 0) {
+            permissions |= permission;
+        }
+    }
+    QFile::setPermissions(path, permissions);
+}
+
 // A save that cannot be done is reported with its reason, keeps the old file, keeps the values
-// in the store and sends them with the next save that works.
+// in the store and sends them with the next save that works. Rows that need permissions run as
+// an ordinary user when the tests run as root.
 TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
     const QString settingsFolder = folder();
     const QString file = iniPath(Zeit);
@@ -283,72 +301,61 @@ TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
         bool needsPermissions;
         std::function<void()> breakIt;
         std::function<void()> repair;
-        const char* reason; // part of the reason, or nullptr
+        QString reason; // the start of the reason
     } rows[] = {
-        {"read-only folder", true,
+        {"read-only folder", true, [&] { setMode(settingsFolder, 0555); },
+         [&] { setMode(settingsFolder, 0755); },
+         settingsFolder + QStringLiteral(": Permission denied")},
+        {"unreadable file", true,
          [&] {
-             QFile::setPermissions(settingsFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                       QFileDevice::ReadOther |
-                                                       QFileDevice::ExeOther);
+             setMode(settingsFolder, 0777); // so that only the file stands in the way
+             setMode(file, 0);
          },
          [&] {
-             QFile::setPermissions(settingsFolder,
-                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                       QFileDevice::WriteOther | QFileDevice::ExeOther);
+             setMode(settingsFolder, 0755);
+             setMode(file, 0644);
          },
-         "Permission denied"},
-        {"unreadable file", true, [&] { QFile::setPermissions(file, {}); },
-         [&] {
-             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther);
-         },
-         nullptr},
+         file + QStringLiteral(": Permission denied")},
         {"settings folder is a file", false,
          [&] {
              QDir(settingsFolder).removeRecursively();
              writeFileBytes(settingsFolder, "kein Ordner");
          },
-         [&] { QFile::remove(settingsFolder); }, "Not a directory"},
+         [&] { QFile::remove(settingsFolder); },
+         settingsFolder + QStringLiteral(": Not a directory")},
         {"settings file is a folder", false,
          [&] {
              QFile::remove(file);
              QDir().mkpath(file + QStringLiteral("/darin"));
          },
-         [&] { QDir(file).removeRecursively(); }, nullptr},
+         [&] { QDir(file).removeRecursively(); }, file + QStringLiteral(": ")},
     };
-    // As root permissions only hold for an ordinary user: the folders must let one in.
-    QFile::setPermissions(config.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther | QFileDevice::WriteOther);
+    setMode(config.path(), 0755);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QDir(settingsFolder).removeRecursively();
         QFile::remove(settingsFolder);
         SettingsStore local(config.path());
         ASSERT_TRUE(writeSettings(local, {{ZeitKey::pause_min, QStringLiteral("45")}}));
-        QFile::setPermissions(settingsFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::WriteOther | QFileDevice::ExeOther);
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadOther | QFileDevice::WriteOther);
+        setMode(file, 0644);
         const QByteArray before = fileBytes(file);
         row.breakIt();
         {
-            test::Unprivileged user;
-            if (row.needsPermissions && !user.active()) {
-                std::cout << "note: permissions cannot be enforced here; row \"" << row.name
-                          << "\" left to the other rows\n";
-                row.repair();
-                continue;
+            std::optional<test::Unprivileged> user;
+            if (row.needsPermissions) {
+                user.emplace();
+                if (!user->active()) {
+                    std::cout << "note: permissions cannot be enforced here; row \"" << row.name
+                              << "\" is left to the others\n";
+                    user.reset();
+                    row.repair();
+                    continue;
+                }
             }
             EXPECT_FALSE(writeSettings(local, {{ZeitKey::pause_min, QStringLiteral("30")},
                                                {ZeitKey::Arbeitszeit, QStringLiteral("8")}}));
-            EXPECT_FALSE(local.lastError().isEmpty());
-            if (row.reason != nullptr) {
-                EXPECT_TRUE(local.lastError().contains(QString::fromUtf8(row.reason)))
-                    << local.lastError().toStdString();
-            }
+            EXPECT_TRUE(local.lastError().startsWith(row.reason))
+                << local.lastError().toStdString();
             EXPECT_TRUE(local.hasUnsavedValues(Zeit));
             EXPECT_EQ(readSetting(local, ZeitKey::pause_min), "30");
             EXPECT_EQ(readSetting(local, ZeitKey::Arbeitszeit), "8");
@@ -470,10 +477,8 @@ TEST_F(StoreTest, DeleteThatFailsGivesTheSystemsMessage) {
 
 TEST_F(StoreTest, DeleteInAReadOnlyFolderIsRefused) {
     ASSERT_TRUE(writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("30")}}));
-    const auto open = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                      QFileDevice::ExeOther;
-    QFile::setPermissions(config.path(), open | QFileDevice::WriteOwner);
-    QFile::setPermissions(folder(), open);
+    setMode(config.path(), 0755);
+    setMode(folder(), 0555);
     QString text;
     bool enforced = false;
     {
@@ -481,7 +486,7 @@ TEST_F(StoreTest, DeleteInAReadOnlyFolderIsRefused) {
         enforced = user.active();
         text = DeleteRegTree(store, Zeit);
     }
-    QFile::setPermissions(folder(), open | QFileDevice::WriteOwner);
+    setMode(folder(), 0755);
     ASSERT_TRUE(enforced) << "permissions cannot be enforced for this user";
     EXPECT_EQ(text, "Permission denied");
     EXPECT_EQ(freshRead(Zeit, QStringLiteral("pause_min")), "30");
