@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The clock as its users meet it: started on a real X server with a window manager, checked
+# from outside.   clock_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
+set -u
+UHR=$1
+SHOT=$2
+PROBE=$3
+SHOTS=$4
+. "$(dirname "$0")/lib.sh"
+mkdir -p "$SHOTS"
+start_desktop
+
+# A window that has the focus before the clock starts.
+xmessage -geometry 300x100+600+500 "Arbeit" &
+E2E_OTHER=$!
+wait_for 10 sh -c 'xdotool search --onlyvisible --name "^xmessage$"' || fail "xmessage did not start"
+other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)
+xdotool windowactivate --sync "$other"
+wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "xmessage has no focus"
+
+note "start: mapped at its default place and size"
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
+clock=$(find_window Uhr)
+# 1000 twips is the nearest whole pixel, 67; 2220 twips is 148 pixels
+expect_geometry "$clock" "67 67 148 148" "default place"
+[ "$("$PROBE" shape "$clock")" -gt 1 ] || fail "the clock's outline is not round"
+has_state "$clock" _NET_WM_STATE_ABOVE || fail "the clock is not above other windows"
+has_state "$clock" _NET_WM_STATE_SKIP_TASKBAR || fail "the clock has a task-bar entry"
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus"
+sleep 1.2
+"$SHOT" "$SHOTS/clock.png" 40 40 200 200 || fail "no screenshot"
+
+note "right press opens the panel, weiter closes it"
+xdotool mousemove 87 141 click 3
+expect_geometry "$clock" "67 67 397 148" "open panel"
+[ "$("$PROBE" shape "$clock")" -eq 1 ] || fail "the open panel is not square-cornered"
+sleep 0.3
+"$SHOT" "$SHOTS/panel.png" 40 40 450 200 || fail "no screenshot"
+# cmd_ok "weiter": the panel at 147 + 14, 3; 50 x 23 pixels
+xdotool mousemove $((67 + 147 + 14 + 25)) $((67 + 3 + 11)) click 1
+expect_geometry "$clock" "67 67 148 148" "panel closed"
+[ "$("$PROBE" shape "$clock")" -gt 1 ] || fail "the clock is not round again"
+
+note "drag with edge snapping, the place stored after the release"
+# grab at (20, 74) in the clock, 300 x 1110 twips; to x 22: the left edge would be at 30 twips
+xdotool mousemove 87 141 mousedown 1
+xdotool mousemove 60 300
+xdotool mousemove 22 400
+xdotool mouseup 1
+expect_geometry "$clock" "0 326 148 148" "after the drag"
+wait_for 5 stored uhr uhrLeft || fail "the place was not stored"
+expect_stored uhr uhrLeft 0
+expect_stored uhr uhrTOP 4890
+
+note "closing through the window manager ends the program and stores the settings"
+"$PROBE" close "$clock"
+wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the program did not end"
+E2E_APP=
+for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
+    stored uhr "$key" >/dev/null || fail "key $key was not stored"
+done
+expect_stored uhr txtHeight 2220
+expect_stored uhr Digi ON
+note "passed"

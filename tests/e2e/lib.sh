@@ -1,0 +1,90 @@
+# Helpers of the end-to-end tests: a private X server with a window manager, the program, and
+# checks made from outside with xdotool, xprop and xwininfo.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() { echo "-- $*"; }
+
+# Polls a command until it succeeds, at most $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb on a free display and openbox on it; sets DISPLAY.
+start_desktop() {
+    E2E_TMP=$(mktemp -d)
+    trap stop_desktop EXIT
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    E2E_XVFB=$!
+    wait_for 15 test -s "$E2E_TMP/display" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
+    mkdir -p "$E2E_TMP/wm"
+    XDG_CONFIG_HOME="$E2E_TMP/wm" openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM=$!
+    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        fail "openbox did not start"
+    export XDG_CONFIG_HOME="$E2E_TMP/config"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    note "desktop on $DISPLAY"
+}
+
+stop_desktop() {
+    [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
+    [ -n "${E2E_OTHER:-}" ] && kill "$E2E_OTHER" 2>/dev/null
+    [ -n "${E2E_WM:-}" ] && kill "$E2E_WM" 2>/dev/null
+    [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+
+# The viewable top-level window whose title is exactly $1 and whose class is uhr.
+find_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"uhr"'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Prints "X Y WIDTH HEIGHT" of a window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                              /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+expect_geometry() {
+    local window=$1 expected=$2 what=$3
+    wait_for 5 sh -c "[ \"\$(xwininfo -id $window | awk '/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4} /Width:/ {w=\$2} /Height:/ {h=\$2} END {print x, y, w, h}')\" = '$expected' ]" ||
+        fail "$what: geometry $(geometry "$window"), expected $expected"
+}
+
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+
+# The value of a key in the program's settings file, or nothing.
+stored() {
+    local file="$XDG_CONFIG_HOME/VB and VBA Program Settings/$1.ini"
+    [ -f "$file" ] || return 1
+    awk -F= -v key="$2" 'tolower($1) == tolower(key) { sub(/^[^=]*=/, ""); print; found=1 }
+                         END { exit !found }' "$file"
+}
+
+expect_stored() {
+    local value
+    value=$(stored "$1" "$2") || fail "key $2 of $1 is not stored"
+    [ "$value" = "$3" ] || fail "key $2 of $1 is '$value', expected '$3'"
+}
