@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build run test format clean
+.PHONY: all bootstrap configure build run test package format clean
 
 all: build
 
@@ -21,6 +21,14 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of a release build installed under /usr.
+package: bootstrap
+	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DUHR_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-package -j $(JOBS)
+	@cd $(BUILD)-package && cpack
+	@ls $(BUILD)-package/*.deb
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

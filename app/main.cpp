@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Uhr"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     uhr::Services services = uhr::RealServices();

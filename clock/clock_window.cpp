@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -856,8 +857,9 @@ void Uhr::txtStadt_Click() {
 
 void Uhr::cmd_auto_Click() {
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    const bool written = SetAutoRun(services_.configFolder, QStringLiteral("Uhr"),
-                                    autoRunValueData(program.absolutePath(), program.fileName()));
+    const bool written = SetAutoRun(
+        services_.configFolder, QStringLiteral("Uhr"),
+        autoRunValueData(QDir::toNativeSeparators(program.absolutePath()), program.fileName()));
     services_.messages->inform(QStringLiteral("Uhr"),
                                written ? QStringLiteral("Eintrag war erfolgreich.")
                                        : QStringLiteral("Eintrag war nicht erfolgreich."));
