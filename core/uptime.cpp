@@ -17,7 +17,11 @@ std::string DurationText(const char* prefix, const Uptime& uptime) {
 
 // German date dd.mm.yyyy.
 std::string DateText(std::chrono::year_month_day date) {
-    const auto two = [](unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    const auto two = [](unsigned value) {
+        std::string text = value < 10 ? "0" : "";
+        text += std::to_string(value);
+        return text;
+    };
     return two(static_cast<unsigned>(date.day())) + "." + two(static_cast<unsigned>(date.month())) +
            "." + std::to_string(static_cast<int>(date.year()));
 }
