@@ -1,0 +1,1 @@
+#include "tests/worktime/work_time_fixture.h"

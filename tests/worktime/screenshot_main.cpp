@@ -1,0 +1,83 @@
+// Draws the working-time window into PNG files, with a pinned world, for a look at the layout:
+// worktime.png as it opens, worktime_list.png with the archive field and the week's list open,
+// worktime_help.png with the longest help text. The folder is the first argument, else
+// $UHR_SCREENSHOT_DIR, else the current folder.
+#include "tests/support/fake_services.h"
+#include "tests/worktime/fake_clock.h"
+#include "worktime/work_time_window.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget& window, const QString& path) {
+    QTest::qWait(50);
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                              : qEnvironmentVariable("UHR_SCREENSHOT_DIR", QStringLiteral("."));
+    QDir().mkpath(folder);
+
+    uhr::test::FakeWorld world;
+    world.now.date = QDate(2026, 12, 23);
+    world.setTime(15, 41, 7);
+    world.user = QStringLiteral("mustermann");
+    uhr::test::FakeClock clock;
+    clock.date = world.now.date;
+    QTemporaryDir archive;
+
+    uhr::SettingsStore store(world.config.path());
+    using uhr::ZeitKey;
+    uhr::writeSettings(store, {
+                                  {ZeitKey::Pfad, archive.path() + u'/'},
+                                  {ZeitKey::pause_min, QStringLiteral("45")},
+                                  {ZeitKey::kommt_h, QStringLiteral("07")},
+                                  {ZeitKey::kommt_min, QStringLiteral("30")},
+                                  {ZeitKey::geht_h, QStringLiteral("16")},
+                                  {ZeitKey::geht_min, QStringLiteral("15")},
+                                  {ZeitKey::txt_woche_0, QStringLiteral("0,75")},
+                                  {ZeitKey::txt_woche_1, QStringLiteral("-0,5")},
+                                  {ZeitKey::txt_woche_2, QStringLiteral("1")},
+                                  {ZeitKey::txt_woche_3, QStringLiteral("0")},
+                                  {ZeitKey::txt_woche_4, QStringLiteral("0")},
+                                  {ZeitKey::Text1_0, QStringLiteral("Besprechung Projekt")},
+                              });
+
+    uhr::frmZeit window(world.services, store, clock);
+    window.Form_Load();
+    window.Zeitgeber.stop();
+    window.show();
+    for (int i = 0; i < 400 && window.pathTestPending(); ++i) {
+        QTest::qWait(5);
+    }
+    bool ok = Save(window, folder + QStringLiteral("/worktime.png"));
+
+    window.cmd_Ablage_Click();
+    window.cmd_Liste_Click();
+    world.messages.shown.clear();
+    ok = Save(window, folder + QStringLiteral("/worktime_list.png")) && ok;
+
+    window.List1_Click();
+    window.lblX_Click();
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    window.ComputerZeit();
+    QApplication::sendEvent(window.cmdAll, &move);
+    ok = Save(window, folder + QStringLiteral("/worktime_help.png")) && ok;
+    return ok ? 0 : 1;
+}

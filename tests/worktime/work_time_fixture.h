@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/support/fake_services.h"
+#include "tests/worktime/fake_clock.h"
+#include "worktime/work_time_window.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace uhr::test {
+
+// The real window on the offscreen platform with the real store in a temporary folder, a
+// pinned date, time, uptime, user and screen, and a fake clock window.
+class WorkTimeTest : public ::testing::Test {
+protected:
+    WorkTimeTest();
+
+    // Creates and loads the window, with the tick stopped and the path test done.
+    frmZeit& open();
+    // Closes the window (its unload) and forgets it.
+    void closeWindow();
+
+    // Today, for the clock and the services alike.
+    void setToday(QDate date);
+    void preset(ZeitKey key, const QString& text);
+    // What a fresh store finds.
+    [[nodiscard]] QString stored(ZeitKey key) const;
+    [[nodiscard]] QString zeitFile() const;
+    // Waits until the verdict of the latest path test reached the help line.
+    void waitForPathTest();
+    // The messages shown since the last call.
+    [[nodiscard]] std::vector<RecordingMessages::Shown> takeMessages();
+
+    FakeWorld world;
+    FakeClock clock;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<frmZeit> window;
+};
+
+// Makes a folder refuse new entries while it lives: read-only, and for a user whom permissions
+// do not stop (root) also immutable. ok() is false when neither holds on this file system.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool immutable_ = false;
+    bool ok_ = false;
+};
+
+} // namespace uhr::test

@@ -1,0 +1,122 @@
+#include "worktime/archive_folder.h"
+
+#include "worktime/work_time_window.h"
+#include "worktime/widgets.h"
+#include "settings/setting_keys.h"
+#include "platform/folder_access.h"
+#include "platform/services.h"
+
+#include <QMetaObject>
+
+#include <mutex>
+#include <thread>
+
+namespace uhr {
+
+namespace {
+
+bool IsSeparator(QChar c) {
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
+
+} // namespace
+
+PathVerdict PathVerdictFor(const QString& path, bool folderExists) {
+    if (!folderExists) {
+        return {QStringLiteral("Pfad existiert nicht !!!"), true};
+    }
+    PathVerdict verdict{QStringLiteral("Pfad ok."), false};
+    if (path.isEmpty() || !IsSeparator(path.back())) {
+        verdict.message = QStringLiteral("Backslash nicht vergessen");
+    } else if (path.size() >= 2 && IsSeparator(path[path.size() - 2])) {
+        verdict.message = QStringLiteral("bitte nur ein Backslash !");
+    }
+    return verdict;
+}
+
+// Shared by the tester and its running tests: a test that ends after the tester is gone finds
+// no receiver and drops its verdict.
+struct PathTester::Mailbox {
+    std::mutex mutex;
+    PathTester* receiver = nullptr;
+};
+
+PathTester::PathTester(FolderTest folderTest, QObject* parent)
+    : QObject(parent), folderTest_(std::move(folderTest)), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->receiver = this;
+}
+
+PathTester::~PathTester() {
+    const std::lock_guard lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+}
+
+void PathTester::test(const QString& path) {
+    const std::uint64_t generation = ++started_;
+    // Detached: a test that waits for an unreachable server may outlive the window.
+    std::thread([mailbox = mailbox_, test = folderTest_, path, generation] {
+        const bool exists = test(path);
+        const std::lock_guard lock(mailbox->mutex);
+        if (PathTester* receiver = mailbox->receiver) {
+            // Posted while the receiver cannot go away; a receiver deleted before the call
+            // runs takes the call with it.
+            QMetaObject::invokeMethod(
+                receiver,
+                [receiver, generation, path, exists] {
+                    receiver->deliver(generation, path, exists);
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void PathTester::deliver(std::uint64_t generation, const QString& path, bool folderExists) {
+    if (generation != started_) {
+        return; // a later text is under test
+    }
+    delivered_ = generation;
+    emit verdict(path, folderExists);
+}
+
+// --- the window's handlers -------------------------------------------------------------------
+
+void frmZeit::cmd_Ablage_Click() {
+    Pfad->show();
+    lblX->show();
+}
+
+void frmZeit::Pfad_Change() {
+    pathTester_->test(Pfad->text());
+}
+
+void frmZeit::showPathVerdict(const QString& path, bool folderExists) {
+    const PathVerdict verdict = PathVerdictFor(path, folderExists);
+    Erklaer->setText(verdict.message);
+    SetTextColour(Pfad, verdict.missing ? colour::Red : windowTextColour());
+    emit pathVerdictShown();
+}
+
+bool frmZeit::pathTestPending() const {
+    return pathTester_->pending();
+}
+
+void frmZeit::lblX_Click() {
+    Pfad->hide();
+    lblX->hide();
+    if (!writeSettings(settings_, {{ZeitKey::Pfad, Pfad->text()}})) {
+        reportSaveFailure();
+    }
+}
+
+void frmZeit::Ordner_Click() {
+    // Only an existing folder is handed to the file manager, never a file or a program; the
+    // test may wait for the network.
+    const BusyPointer busy;
+    OpenFolder(Pfad->text(), services_.openUrl);
+}
+
+} // namespace uhr

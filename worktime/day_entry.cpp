@@ -1,0 +1,162 @@
+#include "worktime/work_time_window.h"
+
+#include "worktime/widgets.h"
+#include "clock/clock_link.h"
+#include "core/time_text.h"
+#include "platform/services.h"
+
+#include <QRegularExpression>
+
+namespace uhr {
+
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+// --- number texts in the user's format -----------------------------------------------------
+
+NumberFormat frmZeit::numberFormat() const {
+    return {Utf8(services_.locale.decimalPoint()), Utf8(services_.locale.groupSeparator())};
+}
+
+std::optional<double> frmZeit::number(const QString& text) const {
+    return NumberFromText(Utf8(text), numberFormat());
+}
+
+QString frmZeit::numberText(double x) const {
+    return FromUtf8(NumberText(x, numberFormat()));
+}
+
+// --- the fields the computations read and write ---------------------------------------------
+
+WorkTimeFields frmZeit::fields() const {
+    WorkTimeFields f;
+    f.kommt_h = Utf8(kommt_h->currentText());
+    f.kommt_min = Utf8(kommt_min->currentText());
+    f.geht_h = Utf8(geht_h->currentText());
+    f.geht_min = Utf8(geht_min->currentText());
+    f.pause_min = Utf8(pause_min->text());
+    f.Arbeitszeit = Utf8(Arbeitszeit->text());
+    f.diff_h = Utf8(diff_h->text());
+    for (std::size_t i = 0; i < 5; ++i) {
+        f.txt_woche[i] = Utf8(txt_woche[i]->text());
+        f.lbl_Minuten[i] = Utf8(lbl_Minuten[i]->text());
+    }
+    f.gesamt = Utf8(gesamt->text());
+    f.lbl_gesamtmin = Utf8(lbl_gesamtmin->text());
+    return f;
+}
+
+void frmZeit::showComputed(const WorkTimeFields& f) {
+    SetFieldText(diff_h, FromUtf8(f.diff_h));
+    SetTextColour(diff_h, f.diff_h_red ? colour::Red : windowTextColour());
+    for (std::size_t i = 0; i < 5; ++i) {
+        lbl_Minuten[i]->setText(FromUtf8(f.lbl_Minuten[i]));
+    }
+    SetFieldText(gesamt, FromUtf8(f.gesamt));
+    SetTextColour(gesamt, f.gesamt_red ? colour::Red : windowTextColour());
+    lbl_gesamtmin->setText(FromUtf8(f.lbl_gesamtmin));
+}
+
+void frmZeit::colourDay(int day) {
+    QLineEdit* field = txt_woche[static_cast<std::size_t>(day)];
+    const std::optional<double> value = number(field->text());
+    SetTextColour(field, value && *value < 0 ? colour::Red : windowTextColour());
+}
+
+QString frmZeit::fieldCaption(const std::string& field) const {
+    static const QRegularExpression indexed(QStringLiteral(R"(^(\w+)\((\d)\)$)"));
+    const QString name = FromUtf8(field);
+    if (const QRegularExpressionMatch day = indexed.match(name); day.hasMatch()) {
+        const auto row = static_cast<std::size_t>(day.captured(2).toInt());
+        if (row < lblWoche.size()) {
+            const QString unit = day.captured(1) == u"lbl_Minuten" ? QStringLiteral(" [min]")
+                                                                   : QStringLiteral(" [h]");
+            return lblWoche[row]->text() + unit;
+        }
+    }
+    if (name == u"kommt_h") {
+        return QStringLiteral("kommt [h]");
+    }
+    if (name == u"kommt_min") {
+        return QStringLiteral("kommt [min]");
+    }
+    if (name == u"geht_h") {
+        return QStringLiteral("geht [h]");
+    }
+    if (name == u"geht_min") {
+        return QStringLiteral("geht [min]");
+    }
+    if (name == u"pause_min") {
+        return QStringLiteral("Pause [min]");
+    }
+    if (name == u"Arbeitszeit") {
+        return QStringLiteral("Arbeitszeit [h]");
+    }
+    return name;
+}
+
+void frmZeit::reportFieldError(const FieldError& error) {
+    const QString problem = error.problem == FieldProblem::OutOfRange
+                                ? QStringLiteral("ist zu groß")
+                                : QStringLiteral("ist keine Zahl");
+    services_.messages->inform(ProgramTitle,
+                               QStringLiteral("Der Wert \"%1\" im Feld %2 %3.")
+                                   .arg(FromUtf8(error.text), fieldCaption(error.field), problem));
+}
+
+// --- the day's entry -----------------------------------------------------------------------
+
+bool frmZeit::TimeKeyPasses(char16_t code) {
+    return (code >= u'0' && code <= u'9') || code == 8 || code == u',';
+}
+
+void frmZeit::geht_Change() {
+    // The clock rings at the planned leaving time; the texts are joined as they stand.
+    clock_.setAlarmText(geht_h->currentText() + u':' + geht_min->currentText() +
+                        QStringLiteral(":00"));
+}
+
+void frmZeit::Label1_Click() {
+    // The arrival is the time the window was loaded, however late the click comes.
+    kommt_h->setEditText(lbl_startzeit.mid(0, 2));
+    kommt_min->setEditText(lbl_startzeit.mid(3, 2));
+}
+
+void frmZeit::Label2_Click() {
+    const QTime now = services_.now().time;
+    const QString time = FromUtf8(TimeText({now.hour(), now.minute(), now.second()}));
+    geht_h->setEditText(time.mid(0, 2));
+    geht_min->setEditText(time.mid(3, 2));
+}
+
+void frmZeit::cmd_calc_Click() {
+    // Everything is computed first: a field that is no number files nothing.
+    WorkTimeFields f = fields();
+    if (const auto error = CALC(f, numberFormat())) {
+        reportFieldError(*error);
+        return;
+    }
+    // Saturday and Sunday file under Monday.
+    const auto row = static_cast<std::size_t>(todayMarker.value_or(0));
+    f.txt_woche[row] = f.diff_h;
+    const std::optional<double> balance = NumberFromText(f.txt_woche[row], numberFormat());
+    if (!balance) {
+        reportFieldError({"txt_woche(" + std::to_string(row) + ")", f.txt_woche[row]});
+        return;
+    }
+    f.lbl_Minuten[row] = NumberText(*balance * 60, numberFormat());
+    if (const auto error = Addi(f, numberFormat())) {
+        reportFieldError(*error);
+        return;
+    }
+    SetFieldText(txt_woche[row], FromUtf8(f.txt_woche[row]));
+    SetTextColour(txt_woche[row], *balance < 0 ? colour::Red : windowTextColour());
+    showComputed(f);
+}
+
+} // namespace uhr

@@ -1,0 +1,58 @@
+#include "worktime/work_time_window.h"
+
+#include "worktime/help_texts.h"
+#include "worktime/widgets.h"
+#include "core/time_text.h"
+#include "core/uptime.h"
+#include "platform/services.h"
+
+#include <QMouseEvent>
+
+namespace uhr {
+
+void frmZeit::pointerMovedOver(QWidget* control, QPoint pos) {
+    // A move over a field inside the frame reaches the frame too: only its free area counts.
+    if (control == Frame3 && Frame3->childAt(pos) != nullptr) {
+        return;
+    }
+    const HelpEntry* entry = HelpFor(control->objectName().toStdString());
+    if (entry == nullptr) {
+        return;
+    }
+    if (entry->action == HelpAction::Uptime) {
+        ComputerZeit();
+    } else {
+        Erklaer->setText(FromUtf8(entry->text));
+    }
+}
+
+void frmZeit::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over the controls come here too, unless a control took them.
+    if (childAt(event->position().toPoint()) == nullptr) {
+        pointerMovedOver(this, event->position().toPoint());
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmZeit::ComputerZeit() {
+    const Uptime uptime = UptimeFromMilliseconds(services_.millisecondsSinceStart());
+    pc_ms = uptime.pc_ms;
+    pc_h = uptime.pc_h;
+    pc_min = uptime.pc_min;
+    const LocalNow now = services_.now();
+    const TimeOfDay time{now.time.hour(), now.time.minute(), now.time.second()};
+    const std::string switchOn = SwitchOnText(TimeText(time), uptime, Ymd(now.date));
+    Erklaer->setText(FromUtf8(UptimeText(uptime)));
+    lblInfo2->setText(FromUtf8(switchOn));
+}
+
+void frmZeit::Erklaer_Click() {
+    const Uptime uptime = UptimeFromMilliseconds(services_.millisecondsSinceStart());
+    pc_ms = uptime.pc_ms;
+    pc_h = uptime.pc_h;
+    pc_min = uptime.pc_min;
+    services_.messages->inform(QStringLiteral("PC Start..."), FromUtf8(UptimeMessage(uptime)),
+                               MessageIcon::Information);
+}
+
+} // namespace uhr

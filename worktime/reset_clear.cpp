@@ -1,0 +1,32 @@
+#include "worktime/work_time_window.h"
+
+#include "worktime/widgets.h"
+#include "platform/services.h"
+#include "settings/registry.h"
+#include "settings/setting_keys.h"
+
+namespace uhr {
+
+void frmZeit::lblDel_Click() {
+    if (services_.messages->ask(ProgramTitle,
+                                QStringLiteral("Wollen Sie wirklich alle Einträge löschen ?")) !=
+        Answer::Yes) {
+        return;
+    }
+    // Only the hours: minutes, totals and colours wait for the next "calc".
+    for (QLineEdit* day : txt_woche) {
+        SetFieldText(day, QStringLiteral("0"));
+    }
+}
+
+void frmZeit::cmdAll_Click() {
+    if (services_.messages->ask(ProgramTitle, QStringLiteral("Programm-Einstellungen löschen ?")) !=
+        Answer::Yes) {
+        return;
+    }
+    // The tree comes back with the window's texts when it closes; a failure (a second
+    // "clear all" finds nothing to delete) goes unreported.
+    static_cast<void>(DeleteRegTree(settings_, zeitApplication()));
+}
+
+} // namespace uhr

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+namespace uhr {
+
+// A line of the window in twips, as the hands StdZ, MinZ and SecZ are set.
+struct HandLine {
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+
+    friend bool operator==(const HandLine&, const HandLine&) = default;
+};
+
+// The picture imgClock with the three hands drawn above it: the hour and minute hands light
+// yellow by exclusive-or with the face beneath, the second hand plain red.
+class SmallClock : public QWidget {
+    Q_OBJECT
+public:
+    explicit SmallClock(QWidget* parent);
+
+    // The hands in the window's twips; the picture sits at its own place in the window.
+    void setHands(const HandLine& hour, const HandLine& minute, const HandLine& second);
+
+    // The picture as it is painted, at the given device pixel ratio.
+    [[nodiscard]] QImage render(qreal devicePixelRatio) const;
+
+    // The face alone, as the hands are drawn onto it.
+    [[nodiscard]] QImage face(qreal devicePixelRatio) const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    [[nodiscard]] QPointF local(float xTwips, float yTwips) const;
+
+    HandLine hour_, minute_, second_;
+    bool pressed_ = false;
+    mutable QImage face_; // drawn once per size and pixel ratio
+};
+
+} // namespace uhr

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLine>
+#include <QLineEdit>
+#include <QRect>
+
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+class QDate;
+
+namespace uhr {
+
+// The caption of the program's message boxes.
+inline const QString ProgramTitle = QStringLiteral("Uhr");
+
+[[nodiscard]] QString FromUtf8(std::string_view utf8);
+[[nodiscard]] std::chrono::year_month_day Ymd(const QDate& date);
+
+// Everything in the working-time window is placed in twips; a logical pixel is 15 of them.
+inline constexpr int TwipsPerPixel = 15;
+
+// Twips to whole logical pixels, a half to the even neighbour.
+[[nodiscard]] int Px(double twips);
+[[nodiscard]] QRect PxRect(int left, int top, int width, int height);
+
+// The fonts of the window: a sans-serif and a serif font of the system stand in for
+// "MS Sans Serif" and "MS Serif", at the same point sizes (pixels at 96 dpi, so the layout does
+// not depend on the screen).
+[[nodiscard]] QFont SansFont(double points, bool bold = false);
+[[nodiscard]] QFont SerifFont(double points, bool bold = false);
+
+namespace colour {
+inline const QColor Red{255, 0, 0};
+inline const QColor Yellow{255, 255, 0};
+inline const QColor LightYellow{255, 255, 192}; // the small clock's hour and minute hands
+inline const QColor PaleYellow{255, 255, 128};  // the minutes column
+inline const QColor Silver{192, 192, 192};
+inline const QColor LightGrey{224, 224, 224};
+inline const QColor Grey{128, 128, 128};
+inline const QColor TodayMarker{255, 128, 128};
+} // namespace colour
+
+// The text colour of a label or text field; the background of a label that is not transparent.
+void SetTextColour(QWidget* widget, const QColor& colour);
+void SetBackground(QWidget* widget, const QColor& colour);
+
+// A transparent label is made wide enough for its text: the stand-in fonts are wider than the
+// ones the layout was drawn for. Left-aligned labels grow to the right, right-aligned ones to the
+// left.
+void FitToText(QLabel* label);
+
+// A text field's text, shown from its first character.
+void SetFieldText(QLineEdit* field, const QString& text);
+
+// A label that acts as a button: a left click released over it is a click.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A borderless frame that draws its lines (from and to in logical pixels) over its background.
+class LinedFrame : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+
+    void addLine(QLine line) { lines_.push_back(line); }
+    [[nodiscard]] const std::vector<QLine>& lines() const { return lines_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<QLine> lines_;
+};
+
+} // namespace uhr
+
+namespace uhr {
+
+// The busy pointer while the user-interface thread waits (for a network folder).
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+} // namespace uhr

@@ -1,0 +1,40 @@
+#include "worktime/work_time_opener.h"
+
+#include "worktime/work_time_window.h"
+
+namespace uhr {
+
+WorkTimeOpener::WorkTimeOpener(Services& services, SettingsStore& settings, ClockLink& clock)
+    : services_(services), settings_(settings), clock_(clock) {}
+
+WorkTimeOpener::~WorkTimeOpener() {
+    unloadIfOpen();
+}
+
+void WorkTimeOpener::show() {
+    if (window_ != nullptr && window_->isVisible()) {
+        if (window_->isMinimized()) {
+            window_->showNormal();
+        }
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    auto* window = new frmZeit(services_, settings_, clock_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window_ = window;
+    window->Form_Load();
+    window->QWidget::show();
+}
+
+void WorkTimeOpener::unloadIfOpen() {
+    if (window_ != nullptr) {
+        // close() runs the unload; the window is deleted at once, not later, so nothing of it
+        // outlives the clock.
+        frmZeit* window = window_;
+        window->close();
+        delete window;
+    }
+}
+
+} // namespace uhr

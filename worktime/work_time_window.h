@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/number_text.h"
+#include "core/work_time.h"
+#include "worktime/small_clock.h"
+#include "worktime/widgets.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLine>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace uhr {
+
+class ClockLink;
+class PathTester;
+class SettingsStore;
+struct Services;
+
+// The working-time window "Arbeitszeit": the day's entry, the weekly table, the list export,
+// the archive folder, the two clear buttons, the help line and a small clock. All places and
+// sizes it reports are in twips.
+class frmZeit : public QWidget {
+    Q_OBJECT
+public:
+    frmZeit(Services& services, SettingsStore& settings, ClockLink& clock,
+            QWidget* parent = nullptr);
+    ~frmZeit() override;
+
+    // --- start-up, tick and close
+    void Form_Load();
+    // Writes the 22 settings; runs once, when the window closes.
+    void Form_Unload();
+    void Zeitgeber_Timer();
+    void imgClock_Click();
+    void Image1_Click();
+
+    [[nodiscard]] int Left() const;
+    [[nodiscard]] int Top() const;
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
+
+    // --- day entry
+    // Whether a typed character reaches one of the four time boxes.
+    [[nodiscard]] static bool TimeKeyPasses(char16_t code);
+    // geht_h and geht_min share their change and click handling: the clock's alarm text.
+    void geht_Change();
+    void Label1_Click();
+    void Label2_Click();
+    void cmd_calc_Click();
+
+    // --- weekly list
+    void cmd_Liste_Click();
+    void Speichern();
+    void List1_Click();
+
+    // --- archive folder
+    void cmd_Ablage_Click();
+    void Pfad_Change();
+    void lblX_Click();
+    void Ordner_Click();
+    // True while the verdict for the latest text of Pfad has not reached the help line.
+    [[nodiscard]] bool pathTestPending() const;
+    // How the archive folder is tested (FolderExists); the path test runs it off this thread.
+    void setFolderTest(std::function<bool(const QString&)> folderTest);
+
+    // --- reset and clear
+    void lblDel_Click();
+    void cmdAll_Click();
+
+    // --- help line
+    void ComputerZeit();
+    void Erklaer_Click();
+
+    // The controls, named as in the layout.
+    LinedFrame* Frame1 = nullptr;
+    LinedFrame* Frame2 = nullptr;
+    LinedFrame* Frame3 = nullptr;
+    QPushButton* cmd_calc = nullptr;
+    QLineEdit* diff_h = nullptr;
+    QLabel* Label10 = nullptr;
+    ClickLabel* cmdAll = nullptr;
+    QLabel* lblUser = nullptr;
+    QLabel* lblInfo2 = nullptr;
+    ClickLabel* Erklaer = nullptr;
+    SmallClock* imgClock = nullptr;
+    ClickLabel* Image1 = nullptr;
+    QListWidget* List1 = nullptr;
+
+    ClickLabel* Label1 = nullptr;
+    ClickLabel* Label2 = nullptr;
+    QComboBox* kommt_h = nullptr;
+    QComboBox* geht_h = nullptr;
+    QComboBox* kommt_min = nullptr;
+    QComboBox* geht_min = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label4 = nullptr;
+
+    QLabel* Label3 = nullptr;
+    QLineEdit* pause_min = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Arbeitszeit = nullptr;
+
+    ClickLabel* lblDel = nullptr;
+    QLabel* Label12 = nullptr;
+    std::array<QLabel*, 2> Label5{};
+    QLineEdit* Pfad = nullptr;
+    ClickLabel* lblX = nullptr;
+    QPushButton* cmd_Ablage = nullptr;
+    std::array<QLabel*, 5> lblWoche{};
+    std::array<QLineEdit*, 5> txt_woche{};
+    std::array<QLabel*, 5> lbl_Minuten{};
+    std::array<QLineEdit*, 5> txt_KTRAEGER{};
+    std::array<QLineEdit*, 5> Text1{};
+    QLineEdit* gesamt = nullptr;
+    QLabel* lbl_gesamtmin = nullptr;
+    ClickLabel* Ordner = nullptr;
+    QPushButton* cmd_Liste = nullptr;
+
+    QTimer Zeitgeber;
+
+    // The window's lines, in twips.
+    static constexpr QLine Line1{105, 1440, 5865, 1440};
+    static constexpr QLine Line4{2625, 4320, 2625, 120};
+    static constexpr QLine Line2{960, 2280, 3000, 2280}; // in Frame3
+    static constexpr QLine Line3{2040, 120, 2040, 2640}; // in Frame3
+
+    // The small clock's hands, in twips.
+    HandLine StdZ, MinZ, SecZ;
+
+    // State the window keeps beside its controls.
+    QString lbl_startzeit;          // the load time, hh:mm:ss
+    std::optional<int> todayMarker; // today's row (the marked Woche(i)); none at the weekend
+    std::uint64_t pc_ms = 0;
+    std::int32_t pc_h = 0;
+    std::int32_t pc_min = 0;
+    double alte_hoehe = 0;
+
+    // The colour the window gives text that is not red.
+    [[nodiscard]] static QColor windowTextColour();
+
+signals:
+    // The path test's verdict reached the help line.
+    void pathVerdictShown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void armTimer();
+    void placeBelowClock();
+    void showPathVerdict(const QString& path, bool folderExists);
+    // The help line for a pointer moving over a control, at pos in the control.
+    void pointerMovedOver(QWidget* control, QPoint pos);
+    [[nodiscard]] bool isTimeBox(const QObject* object) const;
+    void reportSaveFailure();
+
+    [[nodiscard]] NumberFormat numberFormat() const;
+    [[nodiscard]] std::optional<double> number(const QString& text) const;
+    [[nodiscard]] QString numberText(double x) const;
+    [[nodiscard]] WorkTimeFields fields() const;
+    // The balance, the minutes and the totals as computed, with their colours.
+    void showComputed(const WorkTimeFields& fields);
+    // Tells the user which field holds what when a computation stopped.
+    void reportFieldError(const FieldError& error);
+    [[nodiscard]] QString fieldCaption(const std::string& field) const;
+    void colourDay(int day);
+
+    Services& services_;
+    SettingsStore& settings_;
+    ClockLink& clock_;
+    PathTester* pathTester_ = nullptr;
+    std::function<bool(const QString&)> folderTest_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace uhr
