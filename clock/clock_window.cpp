@@ -82,7 +82,7 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     setObjectName(QStringLiteral("Uhr"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/uhr.svg")));
+    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
     // design place and size, replaced at start-up
     setGeometry(PxRect(4275, 2925, 9600, 11280));
     buildPanel();
@@ -136,8 +136,7 @@ void Uhr::buildPanel() {
     };
     auto picture = [&](const char* name, QRect r, const QString& resource, bool hand) {
         auto* l = label(name, r, QString());
-        l->setPixmap(QIcon(resource).pixmap(r.size()));
-        l->setScaledContents(true);
+        l->setPixmap(SvgPixmap(resource, r.size(), devicePixelRatioF()));
         if (hand) {
             l->setCursor(Qt::PointingHandCursor);
         }

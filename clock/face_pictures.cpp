@@ -5,6 +5,19 @@
 
 namespace uhr {
 
+QPixmap SvgPixmap(const QString& resource, QSize size, qreal devicePixelRatio) {
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(resource);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size * devicePixelRatio));
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 FacePictures::FacePictures() {
     for (int i = 0; i < Count; ++i) {
         const QString path = QStringLiteral(":/faces/face%1.svg").arg(i, 2, 10, QLatin1Char('0'));

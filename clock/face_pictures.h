@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <QSvgRenderer>
 
@@ -9,6 +10,11 @@
 #include <memory>
 
 namespace uhr {
+
+// A picture of the program's resources drawn from its SVG at the given logical size, sharp at
+// the device pixel ratio, on a transparent background. Drawn by Qt Svg itself, so no image or
+// icon plugin is needed at run time.
+[[nodiscard]] QPixmap SvgPixmap(const QString& resource, QSize size, qreal devicePixelRatio);
 
 // The twelve face pictures, drawn from their SVG at whatever size the window needs.
 class FacePictures {
