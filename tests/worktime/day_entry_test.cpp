@@ -1,1 +1,286 @@
 #include "tests/worktime/work_time_fixture.h"
+
+#include <QTest>
+
+namespace uhr::test {
+namespace {
+
+using DayEntryTest = WorkTimeTest;
+
+TEST_F(DayEntryTest, TimeBoxesTakeOnlyDigitsCommaAndBackspace) {
+    struct Case {
+        const char* name;
+        QString typed;
+        QString before;
+        QString after;
+    };
+    const Case cases[] = {
+        {"letter", "a", "", ""},
+        {"point", ".", "", ""},
+        {"minus", "-", "", ""},
+        {"blank", " ", "1", "1"},
+        {"digits and comma", "3,5", "", "3,5"},
+    };
+    frmZeit& w = open();
+    w.show();
+    for (QComboBox* box : {w.kommt_h, w.kommt_min, w.geht_h, w.geht_min}) {
+        for (const Case& row : cases) {
+            SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << ": " << row.name);
+            box->setEditText(row.before);
+            QTest::keyClicks(box, row.typed);
+            EXPECT_EQ(box->currentText(), row.after);
+        }
+        SCOPED_TRACE(box->objectName().toStdString());
+        // Backspace passes; Enter and Escape are discarded like any other character.
+        box->setEditText("35");
+        box->lineEdit()->end(false);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->currentText(), "3");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(box->currentText(), "3");
+        // Keys that type nothing are left alone.
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(box->currentText(), "");
+    }
+    // The other fields take anything.
+    w.pause_min->clear();
+    QTest::keyClicks(w.pause_min, "4a.-");
+    EXPECT_EQ(w.pause_min->text(), "4a.-");
+}
+
+TEST_F(DayEntryTest, TheKeyFilterRule) {
+    struct Case {
+        const char* name;
+        char16_t code;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"zero", u'0', true},    {"nine", u'9', true},       {"comma", u',', true},
+        {"backspace", 8, true},  {"slash", u'/', false},     {"colon", u':', false},
+        {"point", u'.', false},  {"enter", 13, false},       {"copy", 3, false},
+        {"paste", 22, false},    {"umlaut", u'ä', false},    {"minus", u'-', false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(frmZeit::TimeKeyPasses(row.code), row.passes);
+    }
+}
+
+TEST_F(DayEntryTest, KommtGivesTheLoadTimeHoweverLateTheClick) {
+    world.setTime(7, 5, 9);
+    frmZeit& w = open();
+    w.show();
+    world.setTime(11, 48, 30);
+    QTest::mouseClick(w.Label1, Qt::LeftButton);
+    EXPECT_EQ(w.kommt_h->currentText(), "07");
+    EXPECT_EQ(w.kommt_min->currentText(), "05");
+}
+
+TEST_F(DayEntryTest, GehtGivesTheTimeOfTheClickAndSetsTheAlarm) {
+    frmZeit& w = open();
+    w.show();
+    world.setTime(16, 20, 41);
+    QTest::mouseClick(w.Label2, Qt::LeftButton);
+    EXPECT_EQ(w.geht_h->currentText(), "16");
+    EXPECT_EQ(w.geht_min->currentText(), "20");
+    EXPECT_EQ(clock.alarm, "16:20:00");
+}
+
+TEST_F(DayEntryTest, AlarmFollowsTheLeavingTime) {
+    preset(ZeitKey::geht_h, "16");
+    preset(ZeitKey::geht_min, "30");
+    frmZeit& w = open();
+    EXPECT_EQ(clock.alarm, "16:30:00") << "after the load";
+
+    auto choose = [](QComboBox* box, const QString& item) {
+        const int index = box->findText(item);
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        QString alarm;
+    };
+    const Step steps[] = {
+        {"choose 17 as the hour", [&] { choose(w.geht_h, "17"); }, "17:30:00"},
+        {"choose 45 as the minute", [&] { choose(w.geht_min, "45"); }, "17:45:00"},
+        {"an hour below ten has one digit", [&] { choose(w.geht_h, "7"); }, "7:45:00"},
+        {"empty minutes", [&] { w.geht_min->setEditText(""); }, "7::00"},
+        {"typed", [&] { QTest::keyClicks(w.geht_min, "05"); }, "7:05:00"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(clock.alarm, step.alarm);
+    }
+}
+
+// --- "calc" ---------------------------------------------------------------------------
+
+class CalcTest : public WorkTimeTest {
+protected:
+    // The day 8:00 to 16:20 with 45 minutes of break against 7 hours: 0,58333 hours.
+    void enterDay(frmZeit& w) {
+        w.kommt_h->setEditText("8");
+        w.kommt_min->setEditText("00");
+        w.geht_h->setEditText("16");
+        w.geht_min->setEditText("20");
+        w.pause_min->setText("45");
+        w.Arbeitszeit->setText("7");
+    }
+    void presetWeek(const QStringList& days) {
+        for (int i = 0; i < 5; ++i) {
+            preset(txtWocheKey(i), days[i]);
+        }
+    }
+    static QStringList hours(const frmZeit& w) {
+        QStringList texts;
+        for (const QLineEdit* day : w.txt_woche) {
+            texts << day->text();
+        }
+        return texts;
+    }
+    static QStringList minutes(const frmZeit& w) {
+        QStringList texts;
+        for (const QLabel* day : w.lbl_Minuten) {
+            texts << day->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(CalcTest, FilesUnderTodaysRow) {
+    struct Case {
+        const char* name;
+        QDate date;
+        int row;
+    };
+    const Case cases[] = {
+        {"Wednesday", QDate(2026, 12, 23), 2},
+        {"Friday", QDate(2026, 12, 25), 4},
+        {"Saturday files under Monday", QDate(2026, 12, 26), 0},
+        {"Sunday files under Monday", QDate(2026, 12, 27), 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        setToday(row.date);
+        presetWeek({"1", "2", "3", "4", "5"});
+        frmZeit& w = open();
+        enterDay(w);
+        QTest::mouseClick(w.cmd_calc, Qt::LeftButton);
+        QStringList expected{"1", "2", "3", "4", "5"};
+        expected[row.row] = "0,583333333333333";
+        EXPECT_EQ(hours(w), expected);
+        EXPECT_EQ(w.lbl_Minuten[static_cast<std::size_t>(row.row)]->text(), "35");
+        EXPECT_TRUE(world.messages.shown.empty());
+        window.reset();
+    }
+}
+
+TEST_F(CalcTest, TheSecondCalcOfADayReplacesTheFirst) {
+    frmZeit& w = open(); // a Wednesday
+    enterDay(w);
+    w.cmd_calc_Click();
+    EXPECT_EQ(w.txt_woche[2]->text(), "0,583333333333333");
+    // Leaving later: 8:00 to 17:20, one hour more.
+    w.geht_h->setEditText("17");
+    w.cmd_calc_Click();
+    EXPECT_EQ(w.txt_woche[2]->text(), "1,58333333333333");
+    EXPECT_EQ(w.lbl_Minuten[2]->text(), "94,9999999999998"); // from the 15 digits of the hours
+    EXPECT_EQ(w.gesamt->text(), "5,58");
+}
+
+TEST_F(CalcTest, TheWorkedExample) {
+    setToday(QDate(2026, 12, 22)); // a Tuesday
+    presetWeek({"1", "0", "-0,25", "0", "0"});
+    frmZeit& w = open();
+    enterDay(w);
+    w.cmd_calc_Click();
+    EXPECT_EQ(w.diff_h->text(), "0,583333333333333");
+    EXPECT_EQ(hours(w), (QStringList{"1", "0,583333333333333", "-0,25", "0", "0"}));
+    EXPECT_EQ(minutes(w), (QStringList{"60", "35", "-15", "0", "0"}));
+    EXPECT_EQ(w.gesamt->text(), "1,33");
+    EXPECT_EQ(w.lbl_gesamtmin->text(), "80");
+    EXPECT_EQ(w.gesamt->palette().color(QPalette::Text), frmZeit::windowTextColour());
+}
+
+TEST_F(CalcTest, NegativeBalancesTurnRed) {
+    presetWeek({"0", "0", "0", "0", "0"});
+    frmZeit& w = open();
+    // A night shift: 22:00 to 6:00 reads as minus 16 hours worked.
+    w.kommt_h->setEditText("22");
+    w.kommt_min->setEditText("00");
+    w.geht_h->setEditText("6");
+    w.geht_min->setEditText("00");
+    w.pause_min->setText("0");
+    w.Arbeitszeit->setText("8");
+    w.cmd_calc_Click();
+    EXPECT_EQ(w.diff_h->text(), "-24");
+    EXPECT_EQ(w.txt_woche[2]->text(), "-24");
+    EXPECT_EQ(w.lbl_Minuten[2]->text(), "-1440");
+    for (const QLineEdit* field : {w.diff_h, w.txt_woche[2], w.gesamt}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_EQ(field->palette().color(QPalette::Text), QColor(255, 0, 0));
+    }
+    // Back to a positive day: the colours return to normal.
+    enterDay(w);
+    w.cmd_calc_Click();
+    for (const QLineEdit* field : {w.diff_h, w.txt_woche[2], w.gesamt}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_EQ(field->palette().color(QPalette::Text), frmZeit::windowTextColour());
+    }
+}
+
+TEST_F(CalcTest, AFieldThatIsNoNumberFilesNothingAndSaysWhich) {
+    struct Case {
+        const char* name;
+        std::function<void(frmZeit&)> spoil;
+        QString message;
+    };
+    const Case cases[] = {
+        {"arrival hour", [](frmZeit& w) { w.kommt_h->setEditText("7,,5"); },
+         "Der Wert \"7,,5\" im Feld kommt [h] ist keine Zahl."},
+        {"arrival minute emptied", [](frmZeit& w) { w.kommt_min->setEditText(""); },
+         "Der Wert \"\" im Feld kommt [min] ist keine Zahl."},
+        {"leaving hour", [](frmZeit& w) { w.geht_h->setEditText(","); },
+         "Der Wert \",\" im Feld geht [h] ist keine Zahl."},
+        {"leaving minute", [](frmZeit& w) { w.geht_min->setEditText("2,0,"); },
+         "Der Wert \"2,0,\" im Feld geht [min] ist keine Zahl."},
+        {"break", [](frmZeit& w) { w.pause_min->setText("abc"); },
+         "Der Wert \"abc\" im Feld Pause [min] ist keine Zahl."},
+        {"target", [](frmZeit& w) { w.Arbeitszeit->setText("7h"); },
+         "Der Wert \"7h\" im Feld Arbeitszeit [h] ist keine Zahl."},
+        {"Friday's balance", [](frmZeit& w) { w.txt_woche[4]->setText("frei"); },
+         "Der Wert \"frei\" im Feld Freitag [h] ist keine Zahl."},
+        {"a leaving hour too large", [](frmZeit& w) { w.geht_h->setEditText("3" + QString(307, u'0')); },
+         "Der Wert \"3" + QString(307, u'0') + "\" im Feld geht [h] ist zu groß."},
+    };
+    presetWeek({"1", "2", "3", "4", "5"});
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        frmZeit& w = open();
+        enterDay(w);
+        row.spoil(w);
+        const QStringList hoursBefore = hours(w);
+        const QStringList minutesBefore = minutes(w);
+        const QString totalBefore = w.gesamt->text();
+        const QString balanceBefore = w.diff_h->text();
+        w.cmd_calc_Click();
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].title, "Uhr");
+        EXPECT_EQ(shown[0].text, row.message);
+        EXPECT_EQ(hours(w), hoursBefore);
+        EXPECT_EQ(minutes(w), minutesBefore);
+        EXPECT_EQ(w.gesamt->text(), totalBefore);
+        EXPECT_EQ(w.diff_h->text(), balanceBefore);
+        window.reset();
+    }
+}
+
+} // namespace
+} // namespace uhr::test
