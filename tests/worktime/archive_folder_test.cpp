@@ -1,1 +1,198 @@
 #include "tests/worktime/work_time_fixture.h"
+
+#include "platform/folder_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace uhr::test {
+namespace {
+
+class ArchiveFolderTest : public WorkTimeTest {
+protected:
+    ArchiveFolderTest() {
+        QFile file(archive.filePath("eine Datei"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    void typePath(frmZeit& w, const QString& path) {
+        w.Pfad->setText(path);
+        waitForPathTest();
+    }
+
+    QTemporaryDir archive;
+};
+
+TEST_F(ArchiveFolderTest, TheFourVerdictsAndThePathColour) {
+    struct Case {
+        const char* name;
+        QString path;
+        QString verdict;
+        bool red;
+    };
+    const QString folder = archive.path();
+    const Case cases[] = {
+        {"folder with its separator", folder + "/", "Pfad ok.", false},
+        {"separator missing", folder, "Backslash nicht vergessen", false},
+        {"separator twice", folder + "//", "bitte nur ein Backslash !", false},
+        {"missing folder", folder + "/nichts/", "Pfad existiert nicht !!!", true},
+        {"empty", "", "Pfad existiert nicht !!!", true},
+        {"a file", folder + "/eine Datei", "Pfad existiert nicht !!!", true},
+        {"ok again", folder + "/", "Pfad ok.", false},
+    };
+    frmZeit& w = open();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        w.Erklaer->setText("vorher");
+        typePath(w, row.path);
+        EXPECT_EQ(w.Erklaer->text(), row.verdict);
+        EXPECT_EQ(w.Pfad->palette().color(QPalette::Text),
+                  row.red ? QColor(255, 0, 0) : frmZeit::windowTextColour());
+    }
+}
+
+TEST_F(ArchiveFolderTest, TheStoredPathIsTestedAtLoad) {
+    preset(ZeitKey::Pfad, archive.path() + "/");
+    EXPECT_EQ(open().Erklaer->text(), "Pfad ok.");
+}
+
+// A folder test that hangs on one path until released, as an unreachable server does.
+class SlowServer {
+public:
+    explicit SlowServer(QString slowPath) : slowPath_(std::move(slowPath)) {}
+    ~SlowServer() { release(); }
+    SlowServer(const SlowServer&) = delete;
+    SlowServer& operator=(const SlowServer&) = delete;
+
+    bool test(const QString& path) {
+        {
+            std::unique_lock lock(mutex_);
+            tested_ << path;
+            if (path == slowPath_) {
+                answered_.wait(lock, [this] { return released_; });
+                return false;
+            }
+        }
+        return FolderExists(path);
+    }
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        answered_.notify_all();
+    }
+    [[nodiscard]] QStringList tested() {
+        const std::lock_guard lock(mutex_);
+        return tested_;
+    }
+
+private:
+    QString slowPath_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    bool released_ = false;
+    QStringList tested_;
+};
+
+TEST_F(ArchiveFolderTest, AHangingServerNeitherBlocksTypingNorHasTheLastWord) {
+    auto server = std::make_shared<SlowServer>("//server/share/");
+    frmZeit& w = open();
+    w.setFolderTest([server](const QString& path) { return server->test(path); });
+
+    w.Pfad->setText("//server/share/");
+    EXPECT_TRUE(w.pathTestPending());
+    // Typing goes on while the server does not answer; the newer text's verdict comes first.
+    w.Pfad->setText(archive.path() + "/");
+    waitForPathTest();
+    EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
+
+    // The server's late answer is for a text that is gone.
+    server->release();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
+    EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), frmZeit::windowTextColour());
+    EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}));
+}
+
+TEST_F(ArchiveFolderTest, EveryKeystrokeIsTested) {
+    auto server = std::make_shared<SlowServer>("//nie/");
+    frmZeit& w = open();
+    w.setFolderTest([server](const QString& path) { return server->test(path); });
+    w.cmd_Ablage_Click();
+    w.show();
+    w.Pfad->clear();
+    waitForPathTest();
+    w.Pfad->setFocus();
+    QTest::keyClicks(w.Pfad, "/tm");
+    waitForPathTest();
+    QStringList tested = server->tested(); // the tests run side by side
+    tested.sort();
+    EXPECT_EQ(tested, (QStringList{"", "/", "/t", "/tm"}));
+    EXPECT_EQ(w.Erklaer->text(), "Pfad existiert nicht !!!");
+    QTest::keyClick(w.Pfad, 'p');
+    waitForPathTest();
+    EXPECT_EQ(w.Erklaer->text(), "Backslash nicht vergessen");
+}
+
+TEST_F(ArchiveFolderTest, AblageOpensTheFieldAndXStoresThePathAtOnce) {
+    frmZeit& w = open();
+    w.show();
+    EXPECT_FALSE(w.Pfad->isVisible());
+    QTest::mouseClick(w.cmd_Ablage, Qt::LeftButton);
+    EXPECT_TRUE(w.Pfad->isVisible());
+    EXPECT_TRUE(w.lblX->isVisible());
+
+    const QString missing = archive.path() + "/gibt es nicht/";
+    typePath(w, missing);
+    QTest::mouseClick(w.lblX, Qt::LeftButton);
+    EXPECT_FALSE(w.Pfad->isVisible());
+    EXPECT_FALSE(w.lblX->isVisible());
+    EXPECT_EQ(stored(ZeitKey::Pfad), missing); // stored although the folder is missing
+    EXPECT_EQ(stored(ZeitKey::pause_min), "49") << "only the path is stored";
+
+    // The next load says at once that it is missing.
+    window.reset();
+    frmZeit& again = open();
+    EXPECT_EQ(again.Pfad->text(), missing);
+    EXPECT_EQ(again.Erklaer->text(), "Pfad existiert nicht !!!");
+    EXPECT_EQ(again.Pfad->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+TEST_F(ArchiveFolderTest, OrdnerOpensOnlyAnExistingFolder) {
+    struct Case {
+        const char* name;
+        QString path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"folder", archive.path() + "/", true},
+        {"a file", archive.filePath("eine Datei"), false},
+        {"missing", archive.path() + "/fehlt/", false},
+        {"empty", "", false},
+    };
+    frmZeit& w = open();
+    w.show();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        world.openedUrls.clear();
+        w.Pfad->setText(row.path);
+        waitForPathTest();
+        const QString helpBefore = w.Erklaer->text();
+        QTest::mouseClick(w.Ordner, Qt::LeftButton);
+        EXPECT_EQ(world.openedUrls,
+                  row.opens ? QStringList{FolderUrl(row.path).toString()} : QStringList{});
+        EXPECT_EQ(w.Erklaer->text(), helpBefore);
+        EXPECT_TRUE(world.messages.shown.empty());
+    }
+}
+
+} // namespace
+} // namespace uhr::test

@@ -57,10 +57,10 @@ TEST_F(DayEntryTest, TheKeyFilterRule) {
         bool passes;
     };
     const Case cases[] = {
-        {"zero", u'0', true},    {"nine", u'9', true},       {"comma", u',', true},
-        {"backspace", 8, true},  {"slash", u'/', false},     {"colon", u':', false},
-        {"point", u'.', false},  {"enter", 13, false},       {"copy", 3, false},
-        {"paste", 22, false},    {"umlaut", u'ä', false},    {"minus", u'-', false},
+        {"zero", u'0', true},   {"nine", u'9', true},    {"comma", u',', true},
+        {"backspace", 8, true}, {"slash", u'/', false},  {"colon", u':', false},
+        {"point", u'.', false}, {"enter", 13, false},    {"copy", 3, false},
+        {"paste", 22, false},   {"umlaut", u'ä', false}, {"minus", u'-', false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -256,7 +256,8 @@ TEST_F(CalcTest, AFieldThatIsNoNumberFilesNothingAndSaysWhich) {
          "Der Wert \"7h\" im Feld Arbeitszeit [h] ist keine Zahl."},
         {"Friday's balance", [](frmZeit& w) { w.txt_woche[4]->setText("frei"); },
          "Der Wert \"frei\" im Feld Freitag [h] ist keine Zahl."},
-        {"a leaving hour too large", [](frmZeit& w) { w.geht_h->setEditText("3" + QString(307, u'0')); },
+        {"a leaving hour too large",
+         [](frmZeit& w) { w.geht_h->setEditText("3" + QString(307, u'0')); },
          "Der Wert \"3" + QString(307, u'0') + "\" im Feld geht [h] ist zu groß."},
     };
     presetWeek({"1", "2", "3", "4", "5"});

@@ -111,7 +111,10 @@ TEST_F(LoadTest, PlacedBelowTheClockAndOnTheScreen) {
         {"bottom right corner", {17000, 9500, 2220, 2220}, screen, 19200 - 9885, 11520 - 4995},
         // A screen smaller than the window: never above or left of it.
         {"small screen", {1005, 1005, 2220, 2220}, {0, 0, 7500, 4500}, 0, 0},
-        {"second screen", {36000, 9000, 2220, 2220}, {19200, 0, 19200, 11520}, 38400 - 9885,
+        {"second screen",
+         {36000, 9000, 2220, 2220},
+         {19200, 0, 19200, 11520},
+         38400 - 9885,
          11520 - 4995},
         {"small second screen", {36000, 9000, 2220, 2220}, {19200, 600, 7500, 4500}, 19200, 600},
     };
