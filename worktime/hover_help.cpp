@@ -34,11 +34,17 @@ void frmZeit::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void frmZeit::ComputerZeit() {
+Uptime frmZeit::readUptime() {
+    // Read anew every time: the pointer may pass many times a second.
     const Uptime uptime = UptimeFromMilliseconds(services_.millisecondsSinceStart());
     pc_ms = uptime.pc_ms;
     pc_h = uptime.pc_h;
     pc_min = uptime.pc_min;
+    return uptime;
+}
+
+void frmZeit::ComputerZeit() {
+    const Uptime uptime = readUptime();
     const LocalNow now = services_.now();
     const TimeOfDay time{now.time.hour(), now.time.minute(), now.time.second()};
     const std::string switchOn = SwitchOnText(TimeText(time), uptime, Ymd(now.date));
@@ -47,10 +53,7 @@ void frmZeit::ComputerZeit() {
 }
 
 void frmZeit::Erklaer_Click() {
-    const Uptime uptime = UptimeFromMilliseconds(services_.millisecondsSinceStart());
-    pc_ms = uptime.pc_ms;
-    pc_h = uptime.pc_h;
-    pc_min = uptime.pc_min;
+    const Uptime uptime = readUptime();
     services_.messages->inform(QStringLiteral("PC Start..."), FromUtf8(UptimeMessage(uptime)),
                                MessageIcon::Information);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/number_text.h"
+#include "core/uptime.h"
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
 #include "worktime/widgets.h"
@@ -45,6 +46,7 @@ public:
     void imgClock_Click();
     void Image1_Click();
 
+    // The window's outer place and size, with the frame the window manager gives it.
     [[nodiscard]] int Left() const;
     [[nodiscard]] int Top() const;
     [[nodiscard]] int Width() const;
@@ -171,6 +173,8 @@ private:
     [[nodiscard]] bool isTimeBox(const QObject* object) const;
     void reportSaveFailure();
 
+    // The uptime into pc_ms, pc_h and pc_min.
+    Uptime readUptime();
     [[nodiscard]] NumberFormat numberFormat() const;
     [[nodiscard]] std::optional<double> number(const QString& text) const;
     [[nodiscard]] QString numberText(double x) const;

@@ -119,7 +119,9 @@ TEST_F(ArchiveFolderTest, AHangingServerNeitherBlocksTypingNorHasTheLastWord) {
     }
     EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
     EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), frmZeit::windowTextColour());
-    EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}));
+    QStringList tested = server->tested(); // the tests run side by side
+    tested.sort();
+    EXPECT_EQ(tested, (QStringList{"//server/share/", archive.path() + "/"}));
 }
 
 TEST_F(ArchiveFolderTest, EveryKeystrokeIsTested) {

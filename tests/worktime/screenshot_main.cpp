@@ -1,6 +1,7 @@
 // Draws the working-time window into PNG files, with a pinned world, for a look at the layout:
 // worktime.png as it opens, worktime_list.png with the archive field and the week's list open,
-// worktime_help.png with the longest help text. The folder is the first argument, else
+// worktime_help.png with the longest help text; on X also *_screen.png with the title bar.
+// The folder is the first argument, else
 // $UHR_SCREENSHOT_DIR, else the current folder.
 #include "tests/support/fake_services.h"
 #include "tests/worktime/fake_clock.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,11 +21,25 @@
 
 namespace {
 
-bool Save(QWidget& window, const QString& path) {
-    QTest::qWait(50);
-    const bool saved = window.grab().save(path);
+bool Report(bool saved, const QString& path) {
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
+}
+
+// The window's own drawing, and on a real X server also the screen around it, with the title
+// bar the window manager gives it.
+bool Save(QWidget& window, const QString& folder, const QString& name) {
+    QTest::qWait(200);
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    bool ok = Report(window.grab().save(path), path);
+    if (QGuiApplication::platformName() == u"xcb") {
+        const QRect around = window.frameGeometry().adjusted(-10, -10, 10, 10);
+        const QPixmap screen =
+            window.screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+        const QString screenPath = folder + u'/' + name + QStringLiteral("_screen.png");
+        ok = Report(screen.save(screenPath), screenPath) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -62,15 +79,19 @@ int main(int argc, char** argv) {
     window.Form_Load();
     window.Zeitgeber.stop();
     window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window was never shown\n");
+        return 1;
+    }
     for (int i = 0; i < 400 && window.pathTestPending(); ++i) {
         QTest::qWait(5);
     }
-    bool ok = Save(window, folder + QStringLiteral("/worktime.png"));
+    bool ok = Save(window, folder, QStringLiteral("worktime"));
 
     window.cmd_Ablage_Click();
     window.cmd_Liste_Click();
     world.messages.shown.clear();
-    ok = Save(window, folder + QStringLiteral("/worktime_list.png")) && ok;
+    ok = Save(window, folder, QStringLiteral("worktime_list")) && ok;
 
     window.List1_Click();
     window.lblX_Click();
@@ -78,6 +99,6 @@ int main(int argc, char** argv) {
                      Qt::NoModifier);
     window.ComputerZeit();
     QApplication::sendEvent(window.cmdAll, &move);
-    ok = Save(window, folder + QStringLiteral("/worktime_help.png")) && ok;
+    ok = Save(window, folder, QStringLiteral("worktime_help")) && ok;
     return ok ? 0 : 1;
 }
