@@ -1,12 +1,13 @@
-#include "settings/setting_keys.h"
-#include "settings/settings_store.h"
 #include "clock/clock_window.h"
 #include "platform/real_services.h"
 #include "settings/settings_store.h"
+#include "worktime/work_time_opener.h"
+#include "worktime/work_time_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
-#include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     // A desktop clock must place its own window, which Wayland does not allow: run through
@@ -16,6 +17,11 @@ int main(int argc, char* argv[]) {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    // The clock repaints a few small rectangles a second; shared-memory images would cost two
+    // more wake-ups a tick for their completion events.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Uhr"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
@@ -24,10 +30,26 @@ int main(int argc, char* argv[]) {
     uhr::Services services = uhr::RealServices();
     uhr::SettingsStore store(services.configFolder);
 
+    std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
-    callbacks.showWorkTime = [] {};
-    callbacks.unloadAllForms = [] { QApplication::quit(); };
+    // The time sheet opens once the clock is on the screen.
+    callbacks.showWorkTime = [&workTime] {
+        QTimer::singleShot(0, [&workTime] {
+            if (workTime) {
+                workTime->show();
+            }
+        });
+    };
+    callbacks.unloadAllForms = [&workTime] {
+        if (workTime) {
+            workTime->unloadIfOpen();
+        }
+        QApplication::quit();
+    };
     uhr::Uhr clock(services, store, callbacks);
+    workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    workTime.reset();
+    return result;
 }

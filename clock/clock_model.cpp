@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace uhr {
 
 namespace {
@@ -33,13 +36,14 @@ QFont LabelFont(qreal pointSize, bool bold) {
     return font;
 }
 
-void DrawClockItems(QImage& image, const ClockModel& model) {
+void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip) {
     DrawXorLine(image, model.MinZ.line.p1(), model.MinZ.line.p2(), model.MinZ.width,
-                model.MinZ.colour);
+                model.MinZ.colour, clip);
     DrawXorLine(image, model.StdZ.line.p1(), model.StdZ.line.p2(), model.StdZ.width,
-                model.StdZ.colour);
+                model.StdZ.colour, clip);
 
     QPainter painter(&image);
+    painter.setClipRegion(clip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     DrawText(painter, model.lblStadt, false);
@@ -50,8 +54,28 @@ void DrawClockItems(QImage& image, const ClockModel& model) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(MarkGrey);
     for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
-        painter.drawEllipse(*mark);
+        if (clip.intersects(mark->toAlignedRect())) {
+            painter.drawEllipse(*mark);
+        }
     }
+}
+
+QRegion HandArea(const HandLine& hand) {
+    const QLineF& line = hand.line;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(line.length() / 12)));
+    const qreal margin = hand.width / 2 + 2;
+    QRegion area;
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF a = line.pointAt(static_cast<qreal>(i) / pieces);
+        const QPointF b = line.pointAt(static_cast<qreal>(i + 1) / pieces);
+        area += QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    return area;
+}
+
+QRectF TextArea(const TextItem& item) {
+    // Antialiased glyphs may reach a little beyond the rectangle.
+    return item.rect.adjusted(-3, -3, 3, 3);
 }
 
 } // namespace uhr

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -39,8 +40,16 @@ struct ClockModel {
     TextItem lbl_date{{}, QStringLiteral("date"), 8.25, true, false};
 };
 
-// Draws the hands, marks and labels over the face already in the image, back to front.
-void DrawClockItems(QImage& image, const ClockModel& model);
+// Draws the hands, marks and labels over the face already in the image, back to front, inside
+// clip (logical pixels).
+void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip);
+
+// The area a hand covers, as a few small boxes along it rather than one large one, so a tick
+// repaints little more than the hand itself.
+[[nodiscard]] QRegion HandArea(const HandLine& hand);
+
+// The area a label's text may cover.
+[[nodiscard]] QRectF TextArea(const TextItem& item);
 
 // The label font: a serif stand-in, bold for the time and date, sized in points at 96 dpi so it
 // does not depend on the screen's resolution.

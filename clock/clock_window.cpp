@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace uhr {
 
@@ -67,11 +68,6 @@ const QStringList AlarmTimes{
     QStringLiteral("19:00:00"),    QStringLiteral("20:00:00"), QStringLiteral("21:00:00"),
     QStringLiteral("22:00:00"),    QStringLiteral("23:00:00"), QStringLiteral("00:00:00"),
 };
-
-QRectF Bounds(const HandLine& hand) {
-    const qreal m = hand.width;
-    return QRectF(hand.line.p1(), hand.line.p2()).normalized().adjusted(-m, -m, m, m);
-}
 
 } // namespace
 
@@ -462,10 +458,11 @@ void Uhr::armTimer() {
 }
 
 void Uhr::updateChanged(const ClockModel& before) {
-    QRectF dirty;
+    QRegion dirty;
     auto hand = [&](const HandLine& a, const HandLine& b) {
         if (a.line != b.line) {
-            dirty |= Bounds(a) | Bounds(b);
+            dirty += HandArea(a);
+            dirty += HandArea(b);
         }
     };
     hand(before.StdZ, model_.StdZ);
@@ -473,16 +470,15 @@ void Uhr::updateChanged(const ClockModel& before) {
     hand(before.SecZ, model_.SecZ);
     auto text = [&](const TextItem& a, const TextItem& b) {
         if (a.text != b.text || a.visible != b.visible || a.rect != b.rect) {
-            // text may overflow its rectangle a little; repaint a margin around it
-            dirty |= a.rect.adjusted(-a.rect.width(), -4, a.rect.width(), 4) |
-                     b.rect.adjusted(-b.rect.width(), -4, b.rect.width(), 4);
+            dirty += TextArea(a).toAlignedRect();
+            dirty += TextArea(b).toAlignedRect();
         }
     };
     text(before.lbl_time, model_.lbl_time);
     text(before.lbl_date, model_.lbl_date);
     text(before.lblStadt, model_.lblStadt);
     if (!dirty.isEmpty()) {
-        update(dirty.toAlignedRect().adjusted(-1, -1, 1, 1));
+        update(dirty);
     }
 }
 
@@ -504,43 +500,72 @@ void Uhr::selectFace(int face) {
     }
 }
 
-void Uhr::PaintFace() {
-    if (Width() != Height()) {
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    if (retainedFaceNumber_ == currentFace_ && retainedFace_.size() == size() * ratio &&
-        retainedFace_.devicePixelRatio() == ratio) {
+void Uhr::drawBackground(bool stretched) {
+    const BackgroundKey key{currentFace_, size(), devicePixelRatioF(), stretched};
+    if (key == backgroundKey_) {
         return; // already drawn at this size
     }
-    retainedFace_ = faces_.render(currentFace_, size(), ratio, palette().color(QPalette::Window));
-    retainedFaceNumber_ = currentFace_;
+    const QColor window = palette().color(QPalette::Window);
+    if (stretched) {
+        background_ = faces_.render(currentFace_, size(), key.ratio, window);
+    } else {
+        background_ = QImage(size() * key.ratio, QImage::Format_RGB32);
+        background_.setDevicePixelRatio(key.ratio);
+        background_.fill(window);
+        QPainter painter(&background_);
+        painter.drawImage(QPointF(0, 0), faces_.render(currentFace_, faces_.nativeSize(currentFace_),
+                                                       key.ratio, window));
+    }
+    backgroundKey_ = key;
     update();
 }
 
-QImage Uhr::renderFrame() const {
-    const qreal ratio = devicePixelRatioF();
-    QImage frame;
-    if (Width() == Height() && !retainedFace_.isNull()) {
-        frame = retainedFace_.copy();
-    } else {
-        // Not square: the current picture at its own size from the top-left corner.
-        frame = QImage(size() * ratio, QImage::Format_RGB32);
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(palette().color(QPalette::Window));
-        QPainter painter(&frame);
-        painter.drawImage(QPointF(0, 0),
-                          faces_.render(currentFace_, faces_.nativeSize(currentFace_), ratio,
-                                        palette().color(QPalette::Window)));
+void Uhr::PaintFace() {
+    if (Width() == Height()) {
+        drawBackground(true);
     }
-    DrawClockItems(frame, model_);
-    return frame;
+}
+
+void Uhr::composeFrame(const QRegion& area) {
+    const qreal ratio = devicePixelRatioF();
+    if (frame_.size() != background_.size()) {
+        frame_ = QImage(background_.size(), QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(ratio);
+    }
+    // The background where something changed, then the items over it, clipped to those places.
+    QRegion logical;
+    for (const QRect& part : area) {
+        const QRect device =
+            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect() &
+            frame_.rect();
+        if (device.isEmpty()) {
+            continue;
+        }
+        const auto bytes = static_cast<std::size_t>(device.width()) * sizeof(QRgb);
+        const auto offset = static_cast<std::size_t>(device.left()) * sizeof(QRgb);
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            std::memcpy(frame_.scanLine(y) + offset, background_.constScanLine(y) + offset, bytes);
+        }
+        logical += part;
+    }
+    if (!logical.isEmpty()) {
+        DrawClockItems(frame_, model_, logical);
+    }
+}
+
+QImage Uhr::renderFrame() {
+    drawBackground(Width() == Height());
+    composeFrame(rect());
+    return frame_.copy();
 }
 
 void Uhr::paintEvent(QPaintEvent* event) {
+    // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
+    drawBackground(Width() == Height() && backgroundKey_.stretched);
+    composeFrame(event->region());
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(QPointF(0, 0), renderFrame());
+    painter.drawImage(QPointF(0, 0), frame_);
 }
 
 void Uhr::Rund() {

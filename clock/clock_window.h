@@ -116,7 +116,7 @@ public:
     [[nodiscard]] bool isTopmost() const { return topmost_; }
     [[nodiscard]] bool isShaking() const { return shakeStep_ >= 0; }
     // The frame as it is shown: face, hands, marks and labels (without the panel's widgets).
-    [[nodiscard]] QImage renderFrame() const;
+    [[nodiscard]] QImage renderFrame();
     // Milliseconds between two moves of the shake; tests set 0.
     void setShakeInterval(int ms) { shakeTimer_.setInterval(ms); }
 
@@ -186,9 +186,20 @@ private:
     int currentFace_ = 4; // the design-time picture
     bool topmost_ = false;
 
-    // The face stretched over the square window, drawn when the face or the size changes.
-    QImage retainedFace_;
-    int retainedFaceNumber_ = -1;
+    // What lies behind the hands: the face stretched over the square window, or the picture at
+    // its own size while the panel is open; drawn only when the face or the size changes.
+    struct BackgroundKey {
+        int face = -1;
+        QSize size;
+        qreal ratio = 0;
+        bool stretched = false;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    void drawBackground(bool stretched);
+    void composeFrame(const QRegion& area);
+    QImage background_;
+    BackgroundKey backgroundKey_;
+    QImage frame_; // background and items, recomposed only where something changed
 
     // Alarm: the last tick's local moment (seconds on a running count).
     std::optional<std::int64_t> previousLocal_;

@@ -18,22 +18,28 @@ QPixmap SvgPixmap(const QString& resource, QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
-FacePictures::FacePictures() {
-    for (int i = 0; i < Count; ++i) {
-        const QString path = QStringLiteral(":/faces/face%1.svg").arg(i, 2, 10, QLatin1Char('0'));
-        renderers_[static_cast<std::size_t>(i)] = std::make_unique<QSvgRenderer>(path);
+QSvgRenderer* FacePictures::renderer(int face) const {
+    if (face < 0 || face >= Count) {
+        return nullptr;
     }
+    auto& slot = renderers_[static_cast<std::size_t>(face)];
+    if (!slot) {
+        slot = std::make_unique<QSvgRenderer>(
+            QStringLiteral(":/faces/face%1.svg").arg(face, 2, 10, QLatin1Char('0')));
+    }
+    return slot.get();
 }
 
 bool FacePictures::isValid(int face) const {
-    return face >= 0 && face < Count && renderers_[static_cast<std::size_t>(face)]->isValid();
+    const QSvgRenderer* svg = renderer(face);
+    return svg && svg->isValid();
 }
 
 QSize FacePictures::nativeSize(int face) const {
     if (!isValid(face)) {
         return {148, 148};
     }
-    return renderers_[static_cast<std::size_t>(face)]->defaultSize();
+    return renderer(face)->defaultSize();
 }
 
 QImage FacePictures::render(int face, QSize size, qreal devicePixelRatio, QColor background) const {
@@ -45,7 +51,7 @@ QImage FacePictures::render(int face, QSize size, qreal devicePixelRatio, QColor
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Stretched over the whole area, without keeping the aspect ratio.
-        renderers_[static_cast<std::size_t>(face)]->render(&painter, QRectF(QPointF(0, 0), size));
+        renderer(face)->render(&painter, QRectF(QPointF(0, 0), size));
     }
     return image;
 }

@@ -21,7 +21,7 @@ class FacePictures {
 public:
     static constexpr int Count = 12;
 
-    FacePictures();
+    FacePictures() = default;
 
     // The picture's own size in pixels (about 148 square).
     [[nodiscard]] QSize nativeSize(int face) const;
@@ -34,7 +34,10 @@ public:
     [[nodiscard]] bool isValid(int face) const;
 
 private:
-    std::array<std::unique_ptr<QSvgRenderer>, Count> renderers_;
+    // Read when a face is first needed, so the start-up reads one picture, not twelve.
+    [[nodiscard]] QSvgRenderer* renderer(int face) const;
+
+    mutable std::array<std::unique_ptr<QSvgRenderer>, Count> renderers_;
 };
 
 } // namespace uhr

@@ -7,10 +7,14 @@
 
 namespace uhr {
 
-void DrawXorLine(QImage& image, QPointF from, QPointF to, qreal width, QColor colour) {
+void DrawXorLine(QImage& image, QPointF from, QPointF to, qreal width, QColor colour,
+                 const QRegion& clip) {
     const qreal ratio = image.devicePixelRatio();
     // Only the line's bounding box, in device pixels, needs a mask.
-    const QRectF logical = QRectF(from, to).normalized().adjusted(-width, -width, width, width);
+    const QRectF logical = QRectF(from, to)
+                               .normalized()
+                               .adjusted(-width, -width, width, width)
+                               .intersected(clip.boundingRect());
     const QRect box = QRectF(logical.topLeft() * ratio, logical.bottomRight() * ratio)
                           .toAlignedRect()
                           .intersected(image.rect());
@@ -24,6 +28,7 @@ void DrawXorLine(QImage& image, QPointF from, QPointF to, qreal width, QColor co
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.translate(-box.topLeft());
         painter.scale(ratio, ratio);
+        painter.setClipRegion(clip);
         painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(from, to);
     }

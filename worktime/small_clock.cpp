@@ -20,7 +20,7 @@ SmallClock::SmallClock(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SmallClock::setHands(const HandLine& hour, const HandLine& minute, const HandLine& second) {
+void SmallClock::setHands(const TwipsLine& hour, const TwipsLine& minute, const TwipsLine& second) {
     hour_ = hour;
     minute_ = minute;
     second_ = second;
@@ -54,7 +54,7 @@ QImage SmallClock::render(qreal devicePixelRatio) const {
     QPainter painter(&image);
     // Exclusive-or of whole pixels: no antialiasing, which would mix colours first.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    auto draw = [&](const HandLine& hand, const QColor& colour, int width) {
+    auto draw = [&](const TwipsLine& hand, const QColor& colour, int width) {
         painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(local(hand.X1, hand.Y1), local(hand.X2, hand.Y2));
     };

@@ -7,10 +7,10 @@
 namespace uhr {
 
 // A line of the window in twips, as the hands StdZ, MinZ and SecZ are set.
-struct HandLine {
+struct TwipsLine {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 
-    friend bool operator==(const HandLine&, const HandLine&) = default;
+    friend bool operator==(const TwipsLine&, const TwipsLine&) = default;
 };
 
 // The picture imgClock with the three hands drawn above it: the hour and minute hands light
@@ -21,7 +21,7 @@ public:
     explicit SmallClock(QWidget* parent);
 
     // The hands in the window's twips; the picture sits at its own place in the window.
-    void setHands(const HandLine& hour, const HandLine& minute, const HandLine& second);
+    void setHands(const TwipsLine& hour, const TwipsLine& minute, const TwipsLine& second);
 
     // The picture as it is painted, at the given device pixel ratio.
     [[nodiscard]] QImage render(qreal devicePixelRatio) const;
@@ -40,7 +40,7 @@ protected:
 private:
     [[nodiscard]] QPointF local(float xTwips, float yTwips) const;
 
-    HandLine hour_, minute_, second_;
+    TwipsLine hour_, minute_, second_;
     bool pressed_ = false;
     mutable QImage face_; // drawn once per size and pixel ratio
 };

@@ -139,7 +139,7 @@ public:
     static constexpr QLine Line3{2040, 120, 2040, 2640}; // in Frame3
 
     // The small clock's hands, in twips.
-    HandLine StdZ, MinZ, SecZ;
+    TwipsLine StdZ, MinZ, SecZ;
 
     // State the window keeps beside its controls.
     QString lbl_startzeit;          // the load time, hh:mm:ss

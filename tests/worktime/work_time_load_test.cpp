@@ -148,7 +148,7 @@ TEST_F(LoadTest, SmallClockHandsEndWhereTheTimeSays) {
         SCOPED_TRACE(row.name);
         world.now.time = row.time;
         w.Zeitgeber_Timer();
-        for (const HandLine* hand : {&w.StdZ, &w.MinZ, &w.SecZ}) {
+        for (const TwipsLine* hand : {&w.StdZ, &w.MinZ, &w.SecZ}) {
             EXPECT_EQ(hand->X1, 1300);
             EXPECT_EQ(hand->Y1, 3200);
         }
@@ -166,13 +166,13 @@ TEST_F(LoadTest, HourAndMinuteHandsAreExclusiveOrSecondHandRed) {
     const QImage drawn = w.imgClock->render(1.0);
     const QPoint origin = w.imgClock->pos();
     // A pixel of each hand halfway out, in the picture's pixels.
-    auto halfway = [&](const HandLine& hand) {
+    auto halfway = [&](const TwipsLine& hand) {
         const QPointF twips((hand.X1 + hand.X2) / 2, (hand.Y1 + hand.Y2) / 2);
         return QPoint(static_cast<int>(std::floor(twips.x() / 15)),
                       static_cast<int>(std::floor(twips.y() / 15))) -
                origin;
     };
-    for (const HandLine* hand : {&w.StdZ, &w.MinZ}) {
+    for (const TwipsLine* hand : {&w.StdZ, &w.MinZ}) {
         const QPoint p = halfway(*hand);
         SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
         const QRgb beneath = face.pixel(p) & 0xFFFFFFu;
