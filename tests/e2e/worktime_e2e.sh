@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The time sheet as its users meet it: opened by the clock at start, a day entered, the week's
+# list written into an archive folder, everything stored when the clock closes.
+#   worktime_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
+set -u
+UHR=$1
+SHOT=$2
+PROBE=$3
+SHOTS=$4
+. "$(dirname "$0")/lib.sh"
+mkdir -p "$SHOTS"
+start_desktop
+
+archive="$E2E_TMP/Archiv mit Blanks"
+mkdir -p "$archive" "$XDG_CONFIG_HOME/VB and VBA Program Settings"
+printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
+
+# Clicks at a position of a window's client area.
+click_in() { # window x y
+    local x y
+    read -r x y _ < <(geometry "$1")
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+
+# A message box of the program (a window titled "Uhr" that is not the clock) answered with Enter.
+answer_message() {
+    local box="" try
+    wait_for 10 sh -c "xdotool search --onlyvisible --name '^Uhr\$' | grep -v '^$clock\$'" ||
+        fail "no message box came"
+    box=$(xdotool search --onlyvisible --name '^Uhr$' | grep -v "^$clock\$" | head -n1)
+    for try in 1 2 3; do
+        xdotool windowactivate --sync "$box" >/dev/null 2>&1
+        xdotool key Return
+        wait_for 3 sh -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" && return 0
+    done
+    fail "the message box stayed"
+}
+
+note "start: the clock opens the time sheet below itself"
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped"
+clock=$(find_window Uhr)
+wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open"
+sheet=$(find_window Arbeitszeit)
+read -r sx sy sw sh < <(geometry "$sheet")
+# left with the clock (67) inside the window manager's border; top below the clock (215) and
+# its title bar
+[ "$sx" -ge 67 ] && [ "$sx" -le 72 ] || fail "the time sheet is at x $sx, not below the clock"
+[ "$sy" -gt 215 ] && [ "$sy" -lt 260 ] || fail "the time sheet is at y $sy, not below the clock"
+[ "$sw" -eq 659 ] && [ "$sh" -eq 333 ] || fail "the time sheet is $sw x $sh"
+sleep 1.2
+"$SHOT" "$SHOTS/timesheet.png" 40 40 760 600 || fail "no screenshot"
+
+note "a second opening only raises it"
+xmessage -geometry 300x200+100+300 "davor" &
+E2E_OTHER=$!
+wait_for 10 sh -c 'xdotool search --onlyvisible --name "^xmessage$"' || fail "xmessage did not start"
+other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)
+xdotool windowactivate --sync "$other"
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2; }
+above() { # a b: a lies above b
+    local order
+    order=$(stacking | tr ' ' '\n' | grep -v '^$' | awk '{printf "%d\n", $1}')
+    [ "$(echo "$order" | grep -n "^$(printf %d "$1")\$" | cut -d: -f1)" -gt \
+      "$(echo "$order" | grep -n "^$(printf %d "$2")\$" | cut -d: -f1)" ]
+}
+wait_for 5 above "$other" "$sheet" || fail "xmessage is not above the time sheet"
+xdotool mousemove 87 141 click --repeat 2 --delay 80 1
+wait_for 5 above "$sheet" "$other" || fail "the time sheet was not raised"
+[ "$(xdotool search --onlyvisible --name '^Arbeitszeit$' | wc -l)" -eq 1 ] ||
+    fail "a second time sheet was opened"
+kill "$E2E_OTHER"
+E2E_OTHER=
+
+note "kommt, geht, calc, and the week's list"
+# Label1 "kommt-->" (11, 43) 55 x 17; Label2 "geht-->" (11, 67); cmd_calc (7, 104) 161 x 25
+click_in "$sheet" 38 51
+click_in "$sheet" 38 75
+click_in "$sheet" 87 116
+# cmd_Liste in Frame3: (393, 256) 237 x 23
+click_in "$sheet" 511 267
+answer_message
+week=$(date +%V)
+list="$archive/KW${week}_$(id -un).xls"
+[ -f "$list" ] || fail "no list $list: $(ls "$archive")"
+[ "$(tr -cd '\n' <"$list" | wc -c)" -eq 8 ] || fail "the list has not eight lines"
+[ "$(tr -cd '\r' <"$list" | wc -c)" -eq 8 ] || fail "the lines do not end in CR LF"
+[ "$(head -n1 "$list")" = "KW $week"$'\r' ] || fail "line 1 is $(head -n1 "$list" | od -c | head -2)"
+sed -n 2p "$list" | grep -q $'^Tag\t\\[h\\]\tKostentr\xe4ger\tT\xe4tigkeit\tKW '"$week" ||
+    fail "line 2 is not the header in Windows-1252"
+[ "$(sed -n 3p "$list" | tr -d '\r')" = "$(printf '%058d' 0 | tr 0 '*')" ] || fail "line 3"
+sed -n 4p "$list" | grep -q $'^Mon\t' || fail "line 4 is not Monday"
+sed -n 8p "$list" | grep -q $'^Fre\t' || fail "line 8 is not Friday"
+
+note "closing the clock closes the time sheet and stores both"
+# A close request that arrives while a message box is still winding down is refused, as for any
+# window a modal box blocks; ask again as a person would.
+ended=no
+for try in 1 2 3; do
+    "$PROBE" close "$clock"
+    if wait_for 4 sh -c "! kill -0 $E2E_APP"; then
+        ended=yes
+        note "ended after close request $try"
+        break
+    fi
+done
+[ $ended = yes ] || fail "the program did not end"
+E2E_APP=
+[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
+    fail "the time sheet did not store its 22 keys"
+expect_stored Zeit Pfad "$archive/"
+stored Zeit Pause_min >/dev/null || fail "the break was not stored"
+for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
+    stored uhr "$key" >/dev/null || fail "key $key was not stored"
+done
+note "passed"
