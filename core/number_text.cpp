@@ -38,8 +38,15 @@ struct Decimal {
     int pointPosition = 0;
 };
 
+// The largest number of 15 significant digits that a double holds. The largest doubles round
+// up to 1.79769313486232e308, beyond the range, a text that would read as no number.
+constexpr double LargestFifteenDigits = 1.79769313486231e308;
+
 // x rounded to 15 significant digits.
 Decimal FifteenDigits(double x) {
+    if (std::fabs(x) > LargestFifteenDigits) {
+        x = std::copysign(LargestFifteenDigits, x);
+    }
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);

@@ -156,6 +156,31 @@ TEST(NumberText, RoundTripsToFifteenDigits) {
     }
 }
 
+// The largest doubles round up to 15 digits beyond the range of a double; their texts must
+// still read back, as the largest 15 digits below.
+TEST(NumberText, LargestDoublesReadBack) {
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        const char* name;
+        double x;
+        double back;
+    } cases[] = {
+        {"largest double", largest, 1.79769313486231e308},
+        {"most negative double", -largest, -1.79769313486231e308},
+        {"first that rounds up", 1.797693134862315e308, 1.79769313486231e308},
+        {"largest fifteen digits", 1.79769313486231e308, 1.79769313486231e308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const NumberFormat* format : {&German, &English}) {
+            const std::optional<double> back = NumberFromText(NumberText(c.x, *format), *format);
+            ASSERT_TRUE(back.has_value()) << NumberText(c.x, *format);
+            EXPECT_EQ(*back, c.back);
+        }
+        EXPECT_EQ(NumberFromText(PrintNumberText(c.x), English), c.back);
+    }
+}
+
 TEST(RoundHalfAwayFromZero, TwoPlaces) {
     const struct {
         const char* name;
