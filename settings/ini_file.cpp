@@ -193,10 +193,13 @@ QString serializeIni(const IniDocument& document) {
         if (section.entries.empty()) {
             continue;
         }
-        if (!text.isEmpty()) {
+        const bool first = text.isEmpty();
+        if (!first) {
             text += u'\n';
         }
-        if (!section.name.isEmpty()) {
+        // Only the first section may go without its header: the lines of an unnamed one further
+        // down would read as the section above it.
+        if (!section.name.isEmpty() || !first) {
             text += u'[' + section.name + QStringLiteral("]\n");
         }
         for (const IniEntry& entry : section.entries) {

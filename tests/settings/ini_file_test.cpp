@@ -69,5 +69,15 @@ TEST(IniFile, ValuesBeforeTheFirstSectionAreKept) {
     EXPECT_EQ(serializeIni(document), "frei=1\n\n[Optionen]\na=2\n");
 }
 
+// "[]" names the unnamed section; written without its header below another section, its
+// values would read back as that one's.
+TEST(IniFile, AnUnnamedSectionAfterAnotherKeepsItsHeader) {
+    const IniDocument document = parseIni(u"[Optionen]\na=1\n[]\nfrei=2\n");
+    const IniDocument back = parseIni(serializeIni(document));
+    EXPECT_EQ(iniValue(back, QString(), QStringLiteral("frei")), "2");
+    EXPECT_EQ(iniValue(back, QStringLiteral("Optionen"), QStringLiteral("frei")), std::nullopt);
+    EXPECT_EQ(serializeIni(document), "[Optionen]\na=1\n\n[]\nfrei=2\n");
+}
+
 } // namespace
 } // namespace uhr
