@@ -68,7 +68,8 @@ QRegion HandArea(const HandLine& hand) {
     for (int i = 0; i < pieces; ++i) {
         const QPointF a = line.pointAt(static_cast<qreal>(i) / pieces);
         const QPointF b = line.pointAt(static_cast<qreal>(i + 1) / pieces);
-        area += QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+        area +=
+            QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
     }
     return area;
 }

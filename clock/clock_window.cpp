@@ -78,10 +78,8 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     setObjectName(QStringLiteral("Uhr"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
     // design place and size, replaced at start-up
     setGeometry(PxRect(4275, 2925, 9600, 11280));
-    buildPanel();
 
     Zeitgeber.setSingleShot(true);
     Zeitgeber.setTimerType(Qt::PreciseTimer);
@@ -97,6 +95,7 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
 Uhr::~Uhr() = default;
 
 void Uhr::buildPanel() {
+    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(PxRect(2205, 0, 3690, 2265));
@@ -145,21 +144,21 @@ void Uhr::buildPanel() {
         faceNumbers << QString::number(i);
     }
     Combo1 = combo("Combo1", PxRect(1050, 90, 750, 315), QStringLiteral("Typ"), faceNumbers);
-    Wecker = combo("Wecker", PxRect(1890, 90, 960, 315), QStringLiteral("Wecker"), AlarmTimes);
+    Wecker = combo("Wecker", PxRect(1890, 90, 960, 315), early_.alarm, AlarmTimes);
     cmd_ok = button("cmd_ok", PxRect(210, 45, 750, 345), QStringLiteral("weiter"));
     QStringList cities;
     for (const Zone& zone : ZoneCities()) {
         cities << QString::fromUtf8(zone.city.data(), static_cast<qsizetype>(zone.city.size()));
     }
-    txtStadt = combo("txtStadt", PxRect(210, 465, 1590, 315), QStringLiteral("Zeitzonen"), cities);
+    txtStadt = combo("txtStadt", PxRect(210, 465, 1590, 315), early_.city, cities);
     cmd_auto = button("cmd_auto", PxRect(1890, 450, 1485, 285), QStringLiteral("AutoStart"));
     cmd_aus = button("cmd_aus", PxRect(1890, 765, 1485, 285), QStringLiteral("kein AutoStart"));
     Label2 = label("Label2", PxRect(210, 810, 1095, 255), QStringLiteral("Zeitversatz [h]:"));
-    txtWorldtime = new QLineEdit(QStringLiteral("0"), Frame1);
+    txtWorldtime = new QLineEdit(early_.offset, Frame1);
     place(txtWorldtime, "txtWorldtime", PxRect(1365, 810, 390, 285));
     txtWorldtime->installEventFilter(this);
     Label3 = label("Label3", PxRect(630, 1125, 540, 240), QStringLiteral("Größe:"));
-    txtHeight = new QLineEdit(QStringLiteral("2220"), Frame1);
+    txtHeight = new QLineEdit(early_.size, Frame1);
     place(txtHeight, "txtHeight", PxRect(1155, 1080, 645, 330));
     txtHeight->installEventFilter(this);
     Check1 = new CaptionCheckBox(QStringLiteral("immer im Vordergrund"), Frame1);
@@ -193,6 +192,55 @@ void Uhr::buildPanel() {
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this](int index) { Combo1_Click(index); });
     connect(cmd_ais, &QPushButton::clicked, this, [this] { cmd_ais_Click(); });
+}
+
+QString Uhr::sizeField() const {
+    return txtHeight ? txtHeight->text() : early_.size;
+}
+
+void Uhr::setSizeField(const QString& text) {
+    early_.size = text;
+    if (txtHeight) {
+        txtHeight->setText(text);
+    }
+}
+
+QString Uhr::offsetField() const {
+    return txtWorldtime ? txtWorldtime->text() : early_.offset;
+}
+
+void Uhr::setOffsetField(const QString& text) {
+    early_.offset = text;
+    if (txtWorldtime) {
+        txtWorldtime->setText(text);
+    }
+}
+
+QString Uhr::cityField() const {
+    return txtStadt ? txtStadt->currentText() : early_.city;
+}
+
+QString Uhr::alarmField() const {
+    return Wecker ? Wecker->currentText() : early_.alarm;
+}
+
+void Uhr::setAlarmField(const QString& text) {
+    early_.alarm = text;
+    if (Wecker) {
+        Wecker->setEditText(text);
+    }
+}
+
+QString Uhr::sizeText() const {
+    return sizeField();
+}
+
+void Uhr::setSizeText(const QString& text) {
+    setSizeField(text);
+}
+
+void Uhr::setAlarmText(const QString& text) {
+    setAlarmField(text);
 }
 
 // --- place and size in twips -------------------------------------------------------------
@@ -286,11 +334,11 @@ void Uhr::Form_Load() {
     };
     setTop(whole(UhrKey::uhrTOP, 1000));
     setLeft(whole(UhrKey::uhrLeft, 1000));
-    txtHeight->setText(readSetting(settings_, UhrKey::txtHeight));
-    if (!number(txtHeight->text())) {
-        txtHeight->setText(QStringLiteral("2220"));
+    setSizeField(readSetting(settings_, UhrKey::txtHeight));
+    if (!number(sizeField())) {
+        setSizeField(QStringLiteral("2220"));
     }
-    const double side = number(txtHeight->text()).value_or(DefaultSide);
+    const double side = number(sizeField()).value_or(DefaultSide);
     setWidth(side);
     setHeight(side);
 
@@ -303,6 +351,9 @@ void Uhr::Form_Load() {
 
     SetSkipTaskbar(*this);
     show();
+    // The clock is on the screen first; the panel's controls are made behind it.
+    FlushWindowRequests();
+    buildPanel();
     Rund();
 
     // Anything but 0 or 1 counts as the default, checked.
@@ -362,6 +413,9 @@ void Uhr::resizeEvent(QResizeEvent* event) {
 
 void Uhr::resizeSteps() {
     stepsSize_ = size();
+    if (width() != height()) {
+        stretchedFace_ = false; // the open panel shows the picture at its own size
+    }
     const FaceGeometry g =
         CentreAndLengths(static_cast<float>(width()), static_cast<float>(height()));
     MitteX_ = g.MitteX;
@@ -376,7 +430,7 @@ void Uhr::resizeSteps() {
     PlaceHourMarks();
     PaintFace();
 
-    if (const std::optional<double> side = number(txtHeight->text())) {
+    if (const std::optional<double> side = number(sizeField())) {
         const double k = *side / DefaultSide;
         auto size = [k](TextItem& item, double points, double w, double h) {
             item.pointSize = points * k;
@@ -407,7 +461,7 @@ void Uhr::Zeitgeber_Timer() {
     const LocalNow now = services_.now();
     const QString timeText = now.time.toString(QStringLiteral("HH:mm:ss"));
     // An offset that is no number counts as none.
-    double offset = number(txtWorldtime->text()).value_or(0);
+    double offset = number(offsetField()).value_or(0);
     if (!std::isfinite(offset)) {
         offset = 0;
     }
@@ -422,7 +476,7 @@ void Uhr::Zeitgeber_Timer() {
     today_ = now.date;
     model_.lbl_date.text = shortDate(now.date);
     if (offset != 0) {
-        model_.lblStadt.text = txtStadt->currentText();
+        model_.lblStadt.text = cityField();
         model_.lblStadt.visible = true;
     } else {
         model_.lblStadt.text.clear();
@@ -441,12 +495,12 @@ void Uhr::Zeitgeber_Timer() {
     const std::optional<std::int64_t> previous =
         previousLocal_ ? std::optional<std::int64_t>(*previousLocal_ + shift) : std::nullopt;
     previousLocal_ = local;
-    if (AlarmRings(Utf8(Wecker->currentText()), previous, local + shift)) {
+    if (AlarmRings(Utf8(alarmField()), previous, local + shift)) {
         boing();
         if (callbacks_.showWorkTime) {
             callbacks_.showWorkTime();
         }
-        Wecker->setEditText(QStringLiteral("Wecker"));
+        setAlarmField(QStringLiteral("Wecker"));
     }
     updateChanged(before);
 }
@@ -483,8 +537,8 @@ void Uhr::updateChanged(const ClockModel& before) {
 }
 
 void Uhr::Zonen() {
-    if (const std::optional<int> offset = ZoneOffset(Utf8(txtStadt->currentText()))) {
-        txtWorldtime->setText(QString::number(*offset));
+    if (const std::optional<int> offset = ZoneOffset(Utf8(cityField()))) {
+        setOffsetField(QString::number(*offset));
     }
 }
 
@@ -513,16 +567,24 @@ void Uhr::drawBackground(bool stretched) {
         background_.setDevicePixelRatio(key.ratio);
         background_.fill(window);
         QPainter painter(&background_);
-        painter.drawImage(QPointF(0, 0), faces_.render(currentFace_, faces_.nativeSize(currentFace_),
-                                                       key.ratio, window));
+        painter.drawImage(
+            QPointF(0, 0),
+            faces_.render(currentFace_, faces_.nativeSize(currentFace_), key.ratio, window));
     }
     backgroundKey_ = key;
     update();
 }
 
 void Uhr::PaintFace() {
-    if (Width() == Height()) {
-        drawBackground(true);
+    if (Width() != Height()) {
+        return;
+    }
+    // The stretched face is drawn when the window is next painted, so the start-up shows the
+    // window before it spends time on the picture and its fonts.
+    stretchedFace_ = true;
+    const BackgroundKey wanted{currentFace_, size(), devicePixelRatioF(), true};
+    if (!(wanted == backgroundKey_)) {
+        update();
     }
 }
 
@@ -554,14 +616,14 @@ void Uhr::composeFrame(const QRegion& area) {
 }
 
 QImage Uhr::renderFrame() {
-    drawBackground(Width() == Height());
+    drawBackground(Width() == Height() && stretchedFace_);
     composeFrame(rect());
     return frame_.copy();
 }
 
 void Uhr::paintEvent(QPaintEvent* event) {
     // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
-    drawBackground(Width() == Height() && backgroundKey_.stretched);
+    drawBackground(Width() == Height() && stretchedFace_);
     composeFrame(event->region());
     QPainter painter(this);
     painter.setClipRegion(event->region());

@@ -50,10 +50,10 @@ public:
     [[nodiscard]] QRect geometryTwips() const override;
     void moveToTwips(double left, double top) override;
     [[nodiscard]] QRect screenTwips() const override;
-    [[nodiscard]] QString sizeText() const override { return txtHeight->text(); }
-    void setSizeText(const QString& text) override { txtHeight->setText(text); }
+    [[nodiscard]] QString sizeText() const override;
+    void setSizeText(const QString& text) override;
     void closeIt() override;
-    void setAlarmText(const QString& text) override { Wecker->setCurrentText(text); }
+    void setAlarmText(const QString& text) override;
 
     // Procedures of the window.
     void boing();
@@ -126,27 +126,27 @@ public:
     QString UhrTOP = QStringLiteral("Top");
     QString uhrLeft = QStringLiteral("Left");
 
-    // The settings panel and its controls.
-    QFrame* Frame1;
-    QComboBox* Combo1;
-    QComboBox* Wecker;
-    QPushButton* cmd_ok;
-    QComboBox* txtStadt;
-    QPushButton* cmd_auto;
-    QPushButton* cmd_aus;
-    QLabel* Label2;
-    QLineEdit* txtWorldtime;
-    QLabel* Label3;
-    QLineEdit* txtHeight;
-    QCheckBox* Check1;
-    QPushButton* cmd_ais;
-    QPushButton* cmdKW;
-    QCheckBox* chkArb;
-    QPushButton* cmdAZeit;
-    QLabel* img_exit;
-    QLabel* Image1;
-    QLabel* imgOpen;
-    QLabel* imgRight;
+    // The settings panel and its controls, made by the start-up once the clock is on the screen.
+    QFrame* Frame1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Wecker = nullptr;
+    QPushButton* cmd_ok = nullptr;
+    QComboBox* txtStadt = nullptr;
+    QPushButton* cmd_auto = nullptr;
+    QPushButton* cmd_aus = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtWorldtime = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* txtHeight = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QPushButton* cmd_ais = nullptr;
+    QPushButton* cmdKW = nullptr;
+    QCheckBox* chkArb = nullptr;
+    QPushButton* cmdAZeit = nullptr;
+    QLabel* img_exit = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* imgOpen = nullptr;
+    QLabel* imgRight = nullptr;
     QTimer Zeitgeber;
 
 protected:
@@ -161,6 +161,14 @@ protected:
 
 private:
     void buildPanel();
+    // The panel's texts that the start-up and the first tick need before the panel exists.
+    [[nodiscard]] QString sizeField() const;
+    void setSizeField(const QString& text);
+    [[nodiscard]] QString offsetField() const;
+    void setOffsetField(const QString& text);
+    [[nodiscard]] QString cityField() const;
+    [[nodiscard]] QString alarmField() const;
+    void setAlarmField(const QString& text);
     void resizeSteps();
     void Form_Unload();
     void armTimer();
@@ -181,6 +189,12 @@ private:
 
     ClockModel model_;
     QSize stepsSize_; // the size the resize steps last ran for
+    struct EarlyTexts {
+        QString size = QStringLiteral("2220");
+        QString offset = QStringLiteral("0");
+        QString city = QStringLiteral("Zeitzonen");
+        QString alarm = QStringLiteral("Wecker");
+    } early_;
     float MitteX_ = 0, MitteY_ = 0, LaengeStdZ_ = 0, LaengeMinZ_ = 0;
     QDate today_;
     int currentFace_ = 4; // the design-time picture
@@ -198,6 +212,7 @@ private:
     void drawBackground(bool stretched);
     void composeFrame(const QRegion& area);
     QImage background_;
+    bool stretchedFace_ = false; // PaintFace asked for the stretched face
     BackgroundKey backgroundKey_;
     QImage frame_; // background and items, recomposed only where something changed
 

@@ -23,4 +23,8 @@ bool SetSkipTaskbar(QWidget& window);
 // (offscreen, Wayland) it does nothing. True when the window was changed or the request was sent.
 bool SetKeepAbove(QWidget& window, bool above);
 
+// Sends the requests made so far (a window shown, moved) to the window system at once, so a window
+// appears before the program goes on with slower work. Does nothing where requests are not queued.
+void FlushWindowRequests();
+
 } // namespace uhr

@@ -181,4 +181,14 @@ bool SetKeepAbove(QWidget& window, bool above) {
     return changeStatesInProperty(x11, state, {}, {stateAbove});
 }
 
+void FlushWindowRequests() {
+    if (qGuiApp == nullptr) {
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        xcb_flush(x11->connection());
+    }
+}
+
 } // namespace uhr

@@ -24,4 +24,6 @@ bool SetKeepAbove(QWidget& window, bool above) {
                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) != FALSE;
 }
 
+void FlushWindowRequests() {}
+
 } // namespace uhr
