@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+BENCH_SECONDS ?= 60
 
-.PHONY: all bootstrap configure build run test package format clean
+.PHONY: all bootstrap configure build run test bench package format clean
 
 all: build
 
@@ -21,6 +22,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The clock beside xclock on one X server: start time, CPU and wake-ups per tick, memory.
+bench: build
+	@scripts/bench $(BUILD)/app/uhr $(BENCH_SECONDS)
 
 # A Debian package of a release build installed under /usr.
 package: bootstrap
