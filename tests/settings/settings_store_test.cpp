@@ -258,7 +258,8 @@ TEST_F(StoreTest, HandEditedFilesReadAsWrittenAndSurviveASave) {
 }
 
 TEST_F(StoreTest, GarbledFileGivesDefaultsAndIsKeptUntilTheNextSave) {
-    const QByteArray garbage("\x00\x01\xFF\xFE binary\n[[[\n=\n=nothing\nno equals here\n\x80", 49);
+    constexpr char bytes[] = "\x00\x01\xFF\xFE binary\n[[[\n=\n=nothing\nno equals here\n\x80";
+    const QByteArray garbage(bytes, sizeof bytes - 1); // with the zero byte, without the end
     writeFileBytes(iniPath(Zeit), garbage);
     EXPECT_EQ(readSetting(store, ZeitKey::pause_min), "49");
     EXPECT_EQ(readSetting(store, ZeitKey::Text1_0), "Montag");
