@@ -1,12 +1,55 @@
-// Saves what an X screen shows as PNG: the whole screen, or a rectangle of it.
+// Saves what an X screen shows as PNG, or lays several PNG pictures out on one sheet.
 //   uhr_x_screenshot OUT.png [X Y WIDTH HEIGHT]
+//   uhr_x_screenshot --sheet OUT.png COLUMNS IN.png...
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int Sheet(int argc, char* argv[]) {
+    const int columns = std::max(1, std::atoi(argv[3]));
+    std::vector<QImage> pictures;
+    for (int i = 4; i < argc; ++i) {
+        pictures.emplace_back(QString::fromLocal8Bit(argv[i]));
+    }
+    if (pictures.empty()) {
+        return 2;
+    }
+    const int gap = 8;
+    int w = 0, h = 0;
+    for (const QImage& p : pictures) {
+        w = std::max(w, p.width());
+        h = std::max(h, p.height());
+    }
+    const int count = static_cast<int>(pictures.size());
+    const int rows = (count + columns - 1) / columns;
+    QImage sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, QImage::Format_RGB32);
+    sheet.fill(QColor(60, 60, 60));
+    QPainter painter(&sheet);
+    for (int i = 0; i < count; ++i) {
+        painter.drawImage(gap + (i % columns) * (w + gap), gap + (i / columns) * (h + gap),
+                          pictures[static_cast<std::size_t>(i)]);
+    }
+    painter.end();
+    return sheet.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc >= 5 && std::strcmp(argv[1], "--sheet") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return Sheet(argc, argv);
+    }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     if (argc != 2 && argc != 6) {
