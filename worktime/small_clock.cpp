@@ -72,16 +72,11 @@ void SmallClock::paintEvent(QPaintEvent*) {
 }
 
 void SmallClock::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
+    click_.press(event);
 }
 
 void SmallClock::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click) {
+    if (click_.release(event, rect())) {
         emit clicked();
     }
 }

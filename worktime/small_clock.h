@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worktime/widgets.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -41,7 +43,7 @@ private:
     [[nodiscard]] QPointF local(float xTwips, float yTwips) const;
 
     TwipsLine hour_, minute_, second_;
-    bool pressed_ = false;
+    LeftClick click_;
     mutable QImage face_; // drawn once per size and pixel ratio
 };
 

@@ -89,17 +89,25 @@ void SetFieldText(QLineEdit* field, const QString& text) {
     field->setCursorPosition(0);
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
+void LeftClick::press(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+bool LeftClick::release(QMouseEvent* event, const QRect& area) {
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && area.contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
-    if (click) {
+    return click;
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    click_.press(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (click_.release(event, rect())) {
         emit clicked();
     }
 }

@@ -59,6 +59,18 @@ void FitToText(QLabel* label);
 void SetFieldText(QLineEdit* field, const QString& text);
 
 // A label that acts as a button: a left click released over it is a click.
+// A click as the window's pictures and labels take it: a left press and a release over the
+// control.
+class LeftClick {
+public:
+    void press(QMouseEvent* event);
+    // True when this release ends a click inside area.
+    [[nodiscard]] bool release(QMouseEvent* event, const QRect& area);
+
+private:
+    bool pressed_ = false;
+};
+
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -72,7 +84,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool pressed_ = false;
+    LeftClick click_;
 };
 
 // A borderless frame that draws its lines (from and to in logical pixels) over its background.
