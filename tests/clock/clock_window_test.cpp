@@ -5,6 +5,8 @@
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -407,6 +409,77 @@ TEST_F(ClockWindowTest, FrameShowsHandsOverTheFace) {
     EXPECT_LT(below.green(), 80);
     // the hour mark at twelve is light grey
     EXPECT_EQ(frame.pixelColor(74, 4), QColor(192, 192, 192));
+}
+
+} // namespace
+} // namespace uhr
+
+namespace uhr {
+namespace {
+
+TEST_F(ClockWindowTest, UnloadWritesTheKeysInItsOrder) {
+    start().close();
+    QFile file(world.config.path() + "/VB and VBA Program Settings/uhr.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.contains('=')) {
+            names << QString::fromUtf8(line.left(line.indexOf('=')));
+        }
+    }
+    const QStringList order{"Digi",         "lbl_TYPE", "Check1.Value", "chkArb.Value",
+                            "txtWorldtime", "txtStadt", "txtHeight"};
+    EXPECT_EQ(names, order);
+}
+
+TEST_F(ClockWindowTest, FailedSaveAtUnloadIsReportedAndTheProgramEnds) {
+    Uhr& uhr = start();
+    // a folder where the settings file belongs: the save cannot replace it
+    ASSERT_TRUE(QDir().mkpath(world.config.path() + "/VB and VBA Program Settings/uhr.ini"));
+    uhr.close();
+    ASSERT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(world.messages.shown[0].title, "Uhr");
+    EXPECT_TRUE(world.messages.shown[0].text.startsWith(
+        "Einstellungen konnten nicht gespeichert werden: "));
+    EXPECT_GT(world.messages.shown[0].text.size(),
+              QString("Einstellungen konnten nicht gespeichert werden: ").size());
+    EXPECT_EQ(unloaded, 1);
+}
+
+TEST_F(ClockWindowTest, APlaceOnNoScreenComesBackOntoIt) {
+    struct Case {
+        const char* name;
+        const char* left;
+        const char* top;
+    } cases[] = {
+        {"far right and below", "99000", "99000"},
+        {"far left and above", "-50000", "-50000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preset(UhrKey::uhrLeft, c.left);
+        preset(UhrKey::uhrTOP, c.top);
+        const QRect window = start().geometry();
+        EXPECT_TRUE(world.screen.contains(window)) << window.x() << "," << window.y();
+    }
+    // a place that is partly on the screen stays where it is
+    preset(UhrKey::uhrLeft, "18000");
+    preset(UhrKey::uhrTOP, "1500");
+    EXPECT_EQ(start().Left(), 18000);
+}
+
+TEST_F(ClockWindowTest, TimerFiresJustAfterTheNextFullSecond) {
+    Uhr& uhr = start();
+    for (int msec : {0, 300, 999}) {
+        SCOPED_TRACE(msec);
+        world.setTime(10, 0, 0, msec);
+        // let the timer fire once; its tick re-arms it to the next full second
+        uhr.Zeitgeber.start(0);
+        QTest::qWait(30);
+        EXPECT_TRUE(uhr.Zeitgeber.isSingleShot());
+        EXPECT_TRUE(uhr.Zeitgeber.isActive());
+        EXPECT_EQ(uhr.Zeitgeber.interval(), 1000 - msec + 2);
+    }
 }
 
 } // namespace
