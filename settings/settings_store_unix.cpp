@@ -8,6 +8,8 @@
 #include "settings/ini_file.h"
 #include "settings/registry.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -61,6 +63,28 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error) {
     return parseIni(decodeIniBytes(bytes));
 }
 
+// Takes the lock, waiting for another instance's save to end. A save killed between creating
+// the lock file and writing its owner into it leaves an empty file, which QLockFile takes for
+// stale only after half a minute; once it is a second old and nobody holds it (a live owner
+// keeps a file lock on it), it is removed and the lock taken.
+bool takeLock(QLockFile& lock, const QString& lockPath) {
+    QDeadlineTimer deadline(LockWaitMilliseconds);
+    while (!lock.tryLock(100)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+            return false;
+        }
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        const QFileInfo file(lockPath);
+        if (!lock.getLockInfo(&pid, &host, &application) && file.exists() &&
+            file.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000) {
+            lock.removeStaleLockFile();
+        }
+    }
+    return true;
+}
+
 QString lockFailure(const QLockFile& lock, const QString& path) {
     switch (lock.error()) {
     case QLockFile::LockFailedError:
@@ -101,7 +125,7 @@ QString SettingsStore::saveValues(const QString& application,
 
     const QString path = location(application);
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMilliseconds)) {
+    if (!takeLock(lock, path + QStringLiteral(".lock"))) {
         return lockFailure(lock, path + QStringLiteral(".lock"));
     }
 
@@ -139,7 +163,8 @@ int SettingsStore::removeStored(const QString& application) const {
     QLockFile lock(path + QStringLiteral(".lock"));
     // Without a folder there is no lock to take and nothing to remove; only a save in progress
     // stops the removal.
-    if (!lock.tryLock(LockWaitMilliseconds) && lock.error() == QLockFile::LockFailedError) {
+    if (!takeLock(lock, path + QStringLiteral(".lock")) &&
+        lock.error() == QLockFile::LockFailedError) {
         return EBUSY;
     }
     std::error_code removed;

@@ -4,6 +4,7 @@
 #include "settings/setting_keys.h"
 #include "tests/settings/test_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -404,6 +405,24 @@ TEST_F(StoreTest, TwoInstancesKeepEachOthersValues) {
     EXPECT_EQ(other.read(Zeit, Optionen, QStringLiteral("kommt_min"), "-"), "15");
     EXPECT_EQ(freshRead(Zeit, QStringLiteral("kommt_h")), "8");
     EXPECT_EQ(freshRead(Zeit, QStringLiteral("geht_h")), "17");
+}
+
+// A save killed right after it created its lock file leaves that file empty, which QLockFile
+// takes for stale only after half a minute: the next save must not wait for it and fail.
+TEST_F(StoreTest, AnEmptyLockFileOfAKilledSaveDoesNotBlockTheNext) {
+    ASSERT_TRUE(writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("30")}}));
+    const QString lockPath = iniPath(Zeit) + QStringLiteral(".lock");
+    writeFileBytes(lockPath, {});
+    {
+        QFile lockFile(lockPath);
+        ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                         QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("45")}}))
+        << store.lastError().toStdString();
+    EXPECT_EQ(freshRead(Zeit, QStringLiteral("pause_min")), "45");
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 TEST_F(StoreTest, ConcurrentWritersAndReadersNeverSeeAHalfFile) {
