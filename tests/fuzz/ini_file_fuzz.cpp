@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every value is found under its section and name in any spelling.
     for (const uhr::IniSection& section : document.sections) {
         for (const uhr::IniEntry& entry : section.entries) {
-            if (uhr::iniValue(again, OtherCase(section.name), OtherCase(entry.key)) != entry.value) {
+            if (uhr::iniValue(again, OtherCase(section.name), OtherCase(entry.key)) !=
+                entry.value) {
                 Fail("a value is not found again", section.name + u'/' + entry.key);
             }
         }

@@ -20,9 +20,8 @@ const QString Optionen = QStringLiteral("Optionen");
 const QString Absent = QStringLiteral("\x01absent");
 
 // Names the time sheet reads, in a few spellings.
-const char* const Keys[] = {"Pfad",    "pause_min",   "Arbeitszeit", "kommt_h",
-                            "geht_min", "txt_woche_0", "TEXT1_4",     "txt_ktraeger_2",
-                            "Kommt_Min"};
+const char* const Keys[] = {"Pfad",        "pause_min", "Arbeitszeit",    "kommt_h",  "geht_min",
+                            "txt_woche_0", "TEXT1_4",   "txt_ktraeger_2", "Kommt_Min"};
 
 [[noreturn]] void Fail(const char* what, const QString& detail) {
     std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
