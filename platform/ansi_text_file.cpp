@@ -59,8 +59,10 @@ WriteResult WriteAnsiTextFile(const QString& path, const QStringList& lines) {
     }
 
     // QSaveFile writes beside the target and renames on commit, so a failure leaves the old file.
+    // Unbuffered: a short write (a full disk) must show in write()'s count, since commit() does
+    // not see a write that fails while it flushes its buffer and would rename a cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return {false, file.errorString()};
     }
     if (file.write(content) != content.size()) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace uhr {
 namespace {
@@ -98,6 +101,32 @@ TEST_F(AnsiFileTest, ReplacesAnExistingFileWhole) {
     }
     ASSERT_TRUE(WriteAnsiTextFile(file, {"KW 23"}).ok);
     EXPECT_EQ(read(file), QByteArray("KW 23\r\n"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"KW23_user1.xls"});
+}
+
+// A disk that fills up during the write (here the file size limit cuts it short): the old
+// list stays as it was, no cut list takes its place, and the reason is given.
+TEST_F(AnsiFileTest, AWriteCutShortKeepsTheOldFile) {
+    const QString file = path("KW23_user1.xls");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alte Liste\r\n");
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const WriteResult result = WriteAnsiTextFile(file, {QString(10000, u'x')});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(read(file), QByteArray("alte Liste\r\n"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"KW23_user1.xls"});
 }
