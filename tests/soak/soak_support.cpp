@@ -31,8 +31,14 @@ QMutex warningsMutex;
 QStringList* collected = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
+// The offscreen platform the tests run on has no window masks and no stacking; it says so on
+// every call. That is the test platform's limit, not the program's.
+bool offscreenLimit(const QString& message) {
+    return message.startsWith(QLatin1String("This plugin does not support "));
+}
+
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) {
+    if (type != QtDebugMsg && type != QtInfoMsg && !offscreenLimit(message)) {
         const QMutexLocker lock(&warningsMutex);
         if (collected != nullptr) {
             collected->append(QStringLiteral("%1: %2").arg(
