@@ -4,7 +4,9 @@ namespace uhr {
 
 QString autoRunValueData(const QString& folder, const QString& fileName, QChar separator) {
     QString name = fileName;
-    if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0) {
+    // Windows finds "Uhr" as "Uhr.exe"; elsewhere a dot is part of the program's name
+    // ("Uhr-x86_64.AppImage"), and without it the entry would name another file.
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0 && separator == u'\\') {
         name.truncate(dot);
     }
     QString path = folder;

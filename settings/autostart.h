@@ -6,9 +6,10 @@
 namespace uhr {
 
 // The value data that names the program for the autostart: its folder, a separator unless the
-// folder already ends in one (a root folder), and its file name without the extension, all in
-// double quotes so that a path with blanks stays one path. Qt's "/" counts as a separator
-// everywhere.
+// folder already ends in one (a root folder), and its file name, all in double quotes so that a
+// path with blanks stays one path. With the Windows separator "\" the file name goes without
+// its extension (Windows finds the program under that name); elsewhere it stays whole. Qt's "/"
+// counts as a separator everywhere.
 [[nodiscard]] QString autoRunValueData(const QString& folder, const QString& fileName,
                                        QChar separator = QDir::separator());
 
