@@ -81,6 +81,7 @@ int AutoStart(int argc, char** argv, const QString& config) {
     services.configFolder = config;
     uhr::SettingsStore store(config);
     uhr::Uhr clock(services, store, {});
+    clock.Form_Load();
     clock.cmd_auto_Click();
     return 0;
 }
