@@ -3,8 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BENCH_SECONDS ?= 60
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
 
-.PHONY: all bootstrap configure build run test bench package format clean
+.PHONY: all bootstrap configure build run test test-asan fuzz soak bench package format clean
 
 all: build
 
@@ -22,6 +25,24 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer; leaks are checked at the
+# end of every test. Left out: the e2e tests, whose waits on the X server do not always hold
+# under the sanitizers on a small machine, and the fuzz run, whose targets carry both already.
+test-asan: bootstrap
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DUHR_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) -LE 'e2e|fuzz'
+
+# Every fuzz target for FUZZ_SECONDS seconds, from the seeds and what earlier runs found.
+fuzz: bootstrap
+	@tests/fuzz/run_fuzzers $(FUZZ_BUILD) long $(FUZZ_SECONDS)
+
+# The long runs: 200 kills of each save, a simulated week around each clock change and the
+# leap day, the disk faults and the hostile names. UHR_SOAK_SEED=n replays other moments.
+soak: build
+	@UHR_SOAK=long QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/soak_tests
 
 # The clock beside xclock on one X server: start time, CPU and wake-ups per tick, memory.
 bench: build

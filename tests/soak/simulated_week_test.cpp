@@ -410,10 +410,20 @@ private:
     int objectsAtEnd_ = 0;
 };
 
-class SimulatedWeek : public ::testing::TestWithParam<Scenario (*)()> {};
+// A scenario to run, by its name.
+struct Choice {
+    const char* name;
+    Scenario (*make)();
+};
+
+void PrintTo(const Choice& choice, std::ostream* out) {
+    *out << choice.name;
+}
+
+class SimulatedWeek : public ::testing::TestWithParam<Choice> {};
 
 TEST_P(SimulatedWeek, EveryAlarmRingsOnceAndEverySecondIsShown) {
-    const Scenario scenario = GetParam()();
+    const Scenario scenario = GetParam().make();
     const QtWarnings warnings;
     Desk desk(scenario);
     desk.run();
@@ -446,14 +456,13 @@ TEST_P(SimulatedWeek, EveryAlarmRingsOnceAndEverySecondIsShown) {
               << "the first hour, " << desk.memoryAtEnd() / 1024 << " KiB at the end\n";
 }
 
-std::string ScenarioName(const ::testing::TestParamInfo<Scenario (*)()>& info) {
-    std::string name = info.param().name;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Europe_Berlin, SimulatedWeek,
-                         ::testing::Values(&SpringForward, &FallBack, &LeapDay), ScenarioName);
+                         ::testing::Values(Choice{"spring_forward_2027", &SpringForward},
+                                           Choice{"fall_back_2027", &FallBack},
+                                           Choice{"leap_day_2028", &LeapDay}),
+                         [](const ::testing::TestParamInfo<Choice>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace uhr::soak
