@@ -2,6 +2,7 @@
 #include "platform/folder_access.h"
 #include "platform/user_name.h"
 #include "platform/user_name_unix.h"
+#include "tests/support/ordinary_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,14 +31,18 @@ TEST(FolderExistsUnix, FollowsLinks) {
 }
 
 TEST(FolderExistsUnix, UnreadableParentIsAnError) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
-    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("gesperrt/Archiv"));
+    // the temporary folder itself must be open to the ordinary user the test acts as
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("gesperrt")).constData(), 0), 0);
-    EXPECT_FALSE(FolderExists(dir.filePath("gesperrt/Archiv")));
+    {
+        const test::AsOrdinaryUser user;
+        ASSERT_TRUE(user.active()) << "no ordinary user to act as";
+        EXPECT_TRUE(FolderExists(dir.path()));
+        EXPECT_FALSE(FolderExists(dir.filePath("gesperrt/Archiv")));
+    }
     chmod(QFile::encodeName(dir.filePath("gesperrt")).constData(), 0700);
 }
 

@@ -4,15 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
-
 namespace uhr::test {
-
-namespace {
-
-constexpr uid_t Nobody = 65534;
-
-} // namespace
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -33,28 +25,6 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
 QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
-}
-
-Unprivileged::Unprivileged() {
-    if (geteuid() != 0) {
-        active_ = true;
-        return;
-    }
-    if (setegid(Nobody) == 0) {
-        if (seteuid(Nobody) == 0) {
-            dropped_ = true;
-            active_ = true;
-        } else {
-            static_cast<void>(setegid(0));
-        }
-    }
-}
-
-Unprivileged::~Unprivileged() {
-    if (dropped_) {
-        static_cast<void>(seteuid(0));
-        static_cast<void>(setegid(0));
-    }
 }
 
 } // namespace uhr::test

@@ -25,8 +25,6 @@ namespace uhr::soak {
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
 QMutex warningsMutex;
 QStringList* collected = nullptr;
 QtMessageHandler previousHandler = nullptr;
@@ -233,113 +231,6 @@ void openToEveryone(const QString& folder) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                       QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::ExeOther);
-}
-
-AsOrdinaryUser::AsOrdinaryUser() {
-    if (::geteuid() != 0) {
-        active_ = true;
-        return;
-    }
-    if (::setegid(Nobody) != 0) {
-        return;
-    }
-    if (::seteuid(Nobody) != 0) {
-        static_cast<void>(::setegid(0));
-        return;
-    }
-    switched_ = true;
-    active_ = true;
-}
-
-AsOrdinaryUser::~AsOrdinaryUser() {
-    if (switched_) {
-        static_cast<void>(::seteuid(0));
-        static_cast<void>(::setegid(0));
-    }
-}
-
-std::optional<QStringList> execArguments(const QString& value) {
-    // The escapes of a string value.
-    QString line;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\') {
-            line += value[i];
-            continue;
-        }
-        if (++i == value.size()) {
-            return std::nullopt;
-        }
-        switch (value[i].unicode()) {
-        case u's':
-            line += u' ';
-            break;
-        case u'n':
-            line += u'\n';
-            break;
-        case u't':
-            line += u'\t';
-            break;
-        case u'r':
-            line += u'\r';
-            break;
-        case u'\\':
-            line += u'\\';
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    // A literal % is written %%; any other % starts a field code, which the entry has none of.
-    QString expanded;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == u'%') {
-            if (i + 1 == line.size() || line[i + 1] != u'%') {
-                return std::nullopt;
-            }
-            ++i;
-        }
-        expanded += line[i];
-    }
-    // The quoting of the Exec key.
-    const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    QStringList arguments;
-    QString current;
-    bool inArgument = false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < expanded.size(); ++i) {
-        const QChar c = expanded[i];
-        if (quoted) {
-            if (c == u'"') {
-                quoted = false;
-            } else if (c == u'\\' && i + 1 < expanded.size() &&
-                       QStringLiteral("\"`$\\").contains(expanded[i + 1])) {
-                current += expanded[++i];
-            } else {
-                current += c;
-            }
-        } else if (c == u' ') {
-            if (inArgument) {
-                arguments << current;
-                current.clear();
-                inArgument = false;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-            inArgument = true;
-        } else if (reserved.contains(c)) {
-            return std::nullopt;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (quoted) {
-        return std::nullopt;
-    }
-    if (inArgument) {
-        arguments << current;
-    }
-    return arguments;
 }
 
 } // namespace uhr::soak

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/desktop_exec.h"
+#include "tests/support/ordinary_user.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -83,25 +86,7 @@ public:
 // private to root, and some tests act as an ordinary user).
 void openToEveryone(const QString& folder);
 
-// While it lives the process acts as the user "nobody", for whom permissions hold, when the
-// tests run as root. active() tells whether permissions hold now.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser();
-    ~AsOrdinaryUser();
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-    [[nodiscard]] bool active() const { return active_; }
-
-private:
-    bool switched_ = false;
-    bool active_ = false;
-};
-
-// The arguments of a desktop entry's Exec value as a launcher reads them: first the escapes
-// of a string value, then the quoting of the Exec key, and %% as %. Nothing when the value
-// breaks the rules (an unclosed quote, a character that must be quoted, a field code).
-[[nodiscard]] std::optional<QStringList> execArguments(const QString& value);
+using test::AsOrdinaryUser;
+using test::execArguments;
 
 } // namespace uhr::soak
