@@ -78,6 +78,20 @@ protected:
         return std::exchange(world.messages.shown, {});
     }
 
+    // Saves the week's list and checks that exactly that file was added to the tree below the
+    // root as it was before.
+    void expectListSaved(frmZeit& window, const QString& file, const QStringList& before) {
+        window.cmd_Liste_Click();
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].text,
+                  QStringLiteral("Datei ") + file + QStringLiteral(" wurde gespeichert"));
+        QStringList expected = before;
+        expected << QDir(root.path()).relativeFilePath(file);
+        expected.sort();
+        EXPECT_EQ(treeBelow(root.path()), expected);
+    }
+
     QTemporaryDir root;
     QString previousFolder;
     test::FakeWorld world;
@@ -103,16 +117,8 @@ TEST_F(HostileNamesTest, TheArchiveFolderIsUsedAsItIsNamed) {
         EXPECT_EQ(window->Pfad->text(), path);
         EXPECT_EQ(window->Erklaer->text(), "Pfad ok.");
 
-        window->cmd_Liste_Click();
         const QString file = path + QStringLiteral("KW52_user1.xls");
-        const auto shown = takeMessages();
-        ASSERT_EQ(shown.size(), 1U);
-        EXPECT_EQ(shown[0].text,
-                  QStringLiteral("Datei ") + file + QStringLiteral(" wurde gespeichert"));
-        QStringList expected = before;
-        expected << QDir(root.path()).relativeFilePath(file);
-        expected.sort();
-        EXPECT_EQ(treeBelow(root.path()), expected);
+        expectListSaved(*window, file, before);
 
         // The folder picture hands the file manager this folder and nothing else.
         opened.clear();
@@ -163,16 +169,8 @@ TEST_F(HostileNamesTest, TheUserNameStaysInTheFileName) {
         const QStringList before = treeBelow(root.path());
         SettingsStore store(config);
         std::unique_ptr<frmZeit> window = openSheet(store);
-        window->cmd_Liste_Click();
         const QString file = archive + QString::fromUtf8(row.file);
-        const auto shown = takeMessages();
-        ASSERT_EQ(shown.size(), 1U);
-        EXPECT_EQ(shown[0].text,
-                  QStringLiteral("Datei ") + file + QStringLiteral(" wurde gespeichert"));
-        QStringList expected = before;
-        expected << QDir(root.path()).relativeFilePath(file);
-        expected.sort();
-        EXPECT_EQ(treeBelow(root.path()), expected);
+        expectListSaved(*window, file, before);
         window.reset();
         QFile::remove(file);
     }
