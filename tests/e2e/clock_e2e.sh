@@ -2,19 +2,11 @@
 # The clock as its users meet it: started on a real X server with a window manager, checked
 # from outside.   clock_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
 set -u
-UHR=$1
-SHOT=$2
-PROBE=$3
-SHOTS=$4
 . "$(dirname "$0")/lib.sh"
-mkdir -p "$SHOTS"
-start_desktop
+e2e_begin "$@"
 
 # A window that has the focus before the clock starts.
-xmessage -geometry 300x100+600+500 "Arbeit" &
-E2E_OTHER=$!
-wait_for 10 sh -c 'xdotool search --onlyvisible --name "^xmessage$"' || fail "xmessage did not start"
-other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)
+start_other_window 300x100+600+500 "Arbeit"
 xdotool windowactivate --sync "$other"
 wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "xmessage has no focus"
 
@@ -58,12 +50,8 @@ expect_stored uhr uhrLeft 0
 expect_stored uhr uhrTOP 4890
 
 note "closing through the window manager ends the program and stores the settings"
-"$PROBE" close "$clock"
-wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the program did not end"
-E2E_APP=
-for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
-    stored uhr "$key" >/dev/null || fail "key $key was not stored"
-done
+close_clock "$clock"
+expect_clock_keys
 expect_stored uhr txtHeight 2220
 expect_stored uhr Digi ON
 note "passed"

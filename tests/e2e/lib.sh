@@ -1,6 +1,17 @@
 # Helpers of the end-to-end tests: a private X server with a window manager, the program, and
 # checks made from outside with xdotool, xprop and xwininfo.
 
+# The arguments every test takes, then a desktop to run on:
+#   TEST.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
+e2e_begin() {
+    UHR=$1
+    SHOT=$2
+    PROBE=$3
+    SHOTS=$4
+    mkdir -p "$SHOTS"
+    start_desktop
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -87,4 +98,35 @@ expect_stored() {
     local value
     value=$(stored "$1" "$2") || fail "key $2 of $1 is not stored"
     [ "$value" = "$3" ] || fail "key $2 of $1 is '$value', expected '$3'"
+}
+
+# Another program's window (xmessage) at a geometry; sets E2E_OTHER and other (its window).
+start_other_window() { # geometry text
+    xmessage -geometry "$1" "$2" &
+    E2E_OTHER=$!
+    wait_for 10 sh -c 'xdotool search --onlyvisible --name "^xmessage$"' || fail "xmessage did not start"
+    other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)
+}
+
+# Closes the clock through the window manager and waits for the program to end. A close request
+# that arrives while a message box is still winding down is refused, as for any window a modal
+# box blocks; it is asked again as a person would.
+close_clock() { # clock-window
+    local try
+    for try in 1 2 3; do
+        "$PROBE" close "$1"
+        if wait_for 4 sh -c "! kill -0 $E2E_APP"; then
+            E2E_APP=
+            return 0
+        fi
+    done
+    fail "the program did not end"
+}
+
+# The seven keys the clock's unload writes are in the store.
+expect_clock_keys() {
+    local key
+    for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
+        stored uhr "$key" >/dev/null || fail "key $key was not stored"
+    done
 }

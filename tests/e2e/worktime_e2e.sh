@@ -3,13 +3,8 @@
 # list written into an archive folder, everything stored when the clock closes.
 #   worktime_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
 set -u
-UHR=$1
-SHOT=$2
-PROBE=$3
-SHOTS=$4
 . "$(dirname "$0")/lib.sh"
-mkdir -p "$SHOTS"
-start_desktop
+e2e_begin "$@"
 
 archive="$E2E_TMP/Archiv mit Blanks"
 mkdir -p "$archive" "$XDG_CONFIG_HOME/VB and VBA Program Settings"
@@ -53,10 +48,7 @@ sleep 1.2
 "$SHOT" "$SHOTS/timesheet.png" 40 40 760 600 || fail "no screenshot"
 
 note "a second opening only raises it"
-xmessage -geometry 300x200+100+300 "davor" &
-E2E_OTHER=$!
-wait_for 10 sh -c 'xdotool search --onlyvisible --name "^xmessage$"' || fail "xmessage did not start"
-other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)
+start_other_window 300x200+100+300 "davor"
 xdotool windowactivate --sync "$other"
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2; }
 above() { # a b: a lies above b
@@ -94,24 +86,10 @@ sed -n 4p "$list" | grep -q $'^Mon\t' || fail "line 4 is not Monday"
 sed -n 8p "$list" | grep -q $'^Fre\t' || fail "line 8 is not Friday"
 
 note "closing the clock closes the time sheet and stores both"
-# A close request that arrives while a message box is still winding down is refused, as for any
-# window a modal box blocks; ask again as a person would.
-ended=no
-for try in 1 2 3; do
-    "$PROBE" close "$clock"
-    if wait_for 4 sh -c "! kill -0 $E2E_APP"; then
-        ended=yes
-        note "ended after close request $try"
-        break
-    fi
-done
-[ $ended = yes ] || fail "the program did not end"
-E2E_APP=
+close_clock "$clock"
 [ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
     fail "the time sheet did not store its 22 keys"
 expect_stored Zeit Pfad "$archive/"
 stored Zeit Pause_min >/dev/null || fail "the break was not stored"
-for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
-    stored uhr "$key" >/dev/null || fail "key $key was not stored"
-done
+expect_clock_keys
 note "passed"
