@@ -73,7 +73,14 @@ const QStringList AlarmTimes{
 
 Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), services_(services),
-      settings_(settings), callbacks_(std::move(callbacks)) {
+      settings_(settings),
+      callbacks_(std::move(callbacks)), numberFormat_{Utf8(services.locale.decimalPoint()),
+                                                      Utf8(services.locale.groupSeparator())},
+      dateFormat_(services.locale.dateFormat(QLocale::ShortFormat)) {
+    // The short form with the year in four digits, so a date read back is never ambiguous.
+    if (!dateFormat_.contains(QStringLiteral("yyyy"))) {
+        dateFormat_.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    }
     setWindowTitle(QStringLiteral("Uhr"));
     setObjectName(QStringLiteral("Uhr"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -307,21 +314,12 @@ QRect Uhr::screenTwips() const {
 
 // --- numbers and dates ---------------------------------------------------------------------
 
-NumberFormat Uhr::numberFormat() const {
-    return {Utf8(services_.locale.decimalPoint()), Utf8(services_.locale.groupSeparator())};
-}
-
 std::optional<double> Uhr::number(const QString& text) const {
-    return NumberFromText(Utf8(text), numberFormat());
+    return NumberFromText(Utf8(text), numberFormat_);
 }
 
 QString Uhr::shortDate(const QDate& date) const {
-    // The short form with the year in four digits, so a date read back is never ambiguous.
-    QString format = services_.locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy"))) {
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    }
-    return services_.locale.toString(date, format);
+    return services_.locale.toString(date, dateFormat_);
 }
 
 // --- start-up ------------------------------------------------------------------------------

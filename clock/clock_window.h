@@ -174,7 +174,6 @@ private:
     void armTimer();
     void shakeStep();
     void updateChanged(const ClockModel& before);
-    [[nodiscard]] NumberFormat numberFormat() const;
     [[nodiscard]] std::optional<double> number(const QString& text) const;
     [[nodiscard]] QString shortDate(const QDate& date) const;
     [[nodiscard]] int applicablePixels(double twips, int most) const;
@@ -185,6 +184,9 @@ private:
     Services& services_;
     SettingsStore& settings_;
     Callbacks callbacks_;
+    // The user's number and date forms, read once: the tick uses them every second.
+    NumberFormat numberFormat_;
+    QString dateFormat_;
     FacePictures faces_;
 
     ClockModel model_;
