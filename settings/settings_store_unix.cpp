@@ -53,7 +53,11 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error) {
     if (file.size() > LargestFile) {
         return IniDocument{};
     }
-    const QByteArray bytes = file.read(LargestFile);
+    // Read what is there, not a buffer of the largest size: the file is read on every look-up.
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() > LargestFile) {
+        return IniDocument{};
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error != nullptr) {
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());

@@ -1,9 +1,15 @@
 // Asks the X server what the end-to-end tests cannot ask with the usual tools.
 //   uhr_x_probe shape WINDOW   prints the number of rectangles of the window's bounding shape
 //   uhr_x_probe close WINDOW   asks the window manager to close the window (_NET_CLOSE_WINDOW)
+//   uhr_x_probe start PROGRAM [ARGUMENT...]
+//       starts the program and prints "MILLISECONDS PID WINDOW" as soon as the server maps a new
+//       top-level window; the program goes on running, its output going to the standard error
+#include <sys/types.h>
+#include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +56,47 @@ int Close(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window) {
     return 0;
 }
 
+// Watching the root window's children from before the start gives the moment of the map itself,
+// without the delay of polling from outside.
+int Start(xcb_connection_t* c, xcb_screen_t* screen, char* program[]) {
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    if (pid == 0) {
+        close(xcb_get_file_descriptor(c));
+        dup2(STDERR_FILENO, STDOUT_FILENO); // the caller reads our output to its end
+        execvp(program[0], program);
+        std::perror(program[0]);
+        _exit(127);
+    }
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const std::chrono::duration<double, std::milli> elapsed =
+                std::chrono::steady_clock::now() - begin;
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            std::free(event);
+            std::printf("%.1f %d 0x%x\n", elapsed.count(), static_cast<int>(pid), window);
+            return 0;
+        }
+        std::free(event);
+    }
+    std::fprintf(stderr, "lost the display\n");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s shape|close WINDOW\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s shape|close WINDOW | start PROGRAM [ARGUMENT...]\n",
+                     argv[0]);
         return 2;
     }
     int screenNumber = 0;
@@ -69,7 +111,9 @@ int main(int argc, char* argv[]) {
     }
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
     int result = 2;
-    if (std::strcmp(argv[1], "shape") == 0) {
+    if (std::strcmp(argv[1], "start") == 0) {
+        result = Start(c, screens.data, argv + 2);
+    } else if (std::strcmp(argv[1], "shape") == 0) {
         result = Shape(c, window);
     } else if (std::strcmp(argv[1], "close") == 0) {
         result = Close(c, screens.data, window);
