@@ -101,8 +101,10 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
 
 Uhr::~Uhr() = default;
 
-void Uhr::buildPanel() {
-    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
+void Uhr::ensurePanel() {
+    if (Frame1 != nullptr) {
+        return;
+    }
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(PxRect(2205, 0, 3690, 2265));
@@ -171,13 +173,13 @@ void Uhr::buildPanel() {
     Check1 = new CaptionCheckBox(QStringLiteral("immer im Vordergrund"), Frame1);
     place(Check1, "Check1", PxRect(1890, 1080, 1695, 285));
     Check1->setFont(SmallSerifFont());
-    Check1->setChecked(true);
-    cmd_ais =
-        button("cmd_ais", PxRect(210, 1440, 1800, 330), QStringLiteral("Digitalanzeigen aus"));
+    Check1->setChecked(early_.onTop);
+    cmd_ais = button("cmd_ais", PxRect(210, 1440, 1800, 330), digitalCaption());
     cmdKW = button("cmdKW", PxRect(2055, 1440, 690, 330), QStringLiteral("KW ?"));
     chkArb = new CaptionCheckBox(QStringLiteral("Arb.Zeit Fenster beim Start laden"), Frame1);
     place(chkArb, "chkArb", PxRect(210, 1800, 1590, 375));
     chkArb->setFont(SmallSerifFont());
+    chkArb->setChecked(early_.loadWorkTime);
     cmdAZeit = button("cmdAZeit", PxRect(1785, 1845, 960, 285), QStringLiteral("Arb.Zeit"));
     img_exit = picture("img_exit", PxRect(2835, 1530, 600, 615),
                        QStringLiteral(":/icons/img_exit.svg"), true);
@@ -225,6 +227,26 @@ void Uhr::setOffsetField(const QString& text) {
 
 QString Uhr::cityField() const {
     return txtStadt ? txtStadt->currentText() : early_.city;
+}
+
+void Uhr::setCityField(const QString& text) {
+    early_.city = text;
+    if (txtStadt) {
+        txtStadt->setEditText(text);
+    }
+}
+
+bool Uhr::onTopChecked() const {
+    return Check1 ? Check1->isChecked() : early_.onTop;
+}
+
+bool Uhr::loadWorkTimeChecked() const {
+    return chkArb ? chkArb->isChecked() : early_.loadWorkTime;
+}
+
+QString Uhr::digitalCaption() const {
+    return model_.lbl_time.visible ? QStringLiteral("Digitalanzeigen aus")
+                                   : QStringLiteral("Digitalanzeigen an");
 }
 
 QString Uhr::alarmField() const {
@@ -349,14 +371,14 @@ void Uhr::Form_Load() {
 
     SetSkipTaskbar(*this);
     show();
-    // The clock is on the screen first; the panel's controls are made behind it.
+    // The clock is on the screen first; the panel's controls are made when it is first opened.
     FlushWindowRequests();
-    buildPanel();
+    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
     Rund();
 
     // Anything but 0 or 1 counts as the default, checked.
-    Check1->setChecked(whole(UhrKey::Check1_Value, 1) != 0);
-    if (Check1->isChecked()) {
+    early_.onTop = whole(UhrKey::Check1_Value, 1) != 0;
+    if (early_.onTop) {
         TopWindow();
     }
 
@@ -366,12 +388,10 @@ void Uhr::Form_Load() {
     } else if (Digi == QLatin1String("OFF")) {
         model_.lbl_time.visible = model_.lbl_date.visible = false;
     }
-    cmd_ais->setText(model_.lbl_time.visible ? QStringLiteral("Digitalanzeigen aus")
-                                             : QStringLiteral("Digitalanzeigen an"));
 
     lbl_TYPE = readSetting(settings_, UhrKey::lbl_TYPE);
-    txtWorldtime->setText(readSetting(settings_, UhrKey::txtWorldtime));
-    txtStadt->setEditText(readSetting(settings_, UhrKey::txtStadt));
+    setOffsetField(readSetting(settings_, UhrKey::txtWorldtime));
+    setCityField(readSetting(settings_, UhrKey::txtStadt));
 
     if (const std::optional<double> face = number(lbl_TYPE)) {
         const double n = RoundHalfEven(*face);
@@ -391,9 +411,9 @@ void Uhr::Form_Load() {
     }
 
     const std::optional<double> arb = number(readSetting(settings_, UhrKey::chkArb_Value));
-    chkArb->setChecked(arb && *arb == 1);
+    early_.loadWorkTime = arb && *arb == 1;
     update();
-    if (chkArb->isChecked() && callbacks_.showWorkTime) {
+    if (early_.loadWorkTime && callbacks_.showWorkTime) {
         callbacks_.showWorkTime();
     }
     armTimer();
@@ -644,6 +664,7 @@ void Uhr::TopWindow() {
 // --- handlers ------------------------------------------------------------------------------
 
 void Uhr::Check1_Click() {
+    ensurePanel();
     writeSettings(settings_, {{UhrKey::Check1_Value,
                                Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}});
     if (Check1->isChecked()) {
@@ -666,15 +687,16 @@ void Uhr::Combo1_Click(int index) {
 }
 
 void Uhr::cmd_ais_Click() {
+    ensurePanel();
     const bool on = cmd_ais->text() != QLatin1String("Digitalanzeigen aus");
     model_.lbl_time.visible = model_.lbl_date.visible = on;
-    cmd_ais->setText(on ? QStringLiteral("Digitalanzeigen aus")
-                        : QStringLiteral("Digitalanzeigen an"));
+    cmd_ais->setText(digitalCaption());
     Digi = on ? QStringLiteral("ON") : QStringLiteral("OFF");
     update();
 }
 
 void Uhr::txtHeight_KeyPress(char16_t code) {
+    ensurePanel();
     if (code != 13 || txtHeight->text().isEmpty()) {
         return;
     }
@@ -696,14 +718,16 @@ void Uhr::txtHeight_KeyPress(char16_t code) {
 }
 
 void Uhr::closeIt() {
-    if (const std::optional<double> size = number(txtHeight->text())) {
+    if (const std::optional<double> size = number(sizeField())) {
         setHeight(*size);
     } else {
-        txtHeight->setText(QStringLiteral("2220"));
+        setSizeField(QStringLiteral("2220"));
     }
-    txtHeight->setText(QString::number(Height()));
+    setSizeField(QString::number(Height()));
     setWidth(Height());
-    Frame1->hide();
+    if (Frame1) {
+        Frame1->hide();
+    }
     Rund();
 }
 
@@ -834,6 +858,7 @@ void Uhr::openPanel() {
     Eckig();
     setWidth(5950);
     setHeight(2220);
+    ensurePanel();
     Frame1->show();
     const QRect screen = screenTwips();
     const int screenRight = screen.x() + screen.width();
@@ -858,7 +883,7 @@ void Uhr::mouseMoveOn(Element element, QPointF position, Qt::MouseButtons button
         return;
     }
     // The element's position on the window, in twips.
-    const QPointF origin = element == Element::Panel ? QPointF(Frame1->pos()) : QPointF();
+    const QPointF origin = element == Element::Panel && Frame1 ? QPointF(Frame1->pos()) : QPointF();
     const double X = (origin.x() + position.x()) * TwipsPerPixel;
     const double Y = (origin.y() + position.y()) * TwipsPerPixel;
     const QRect screen = screenTwips();
@@ -912,6 +937,7 @@ void Uhr::cmdAZeit_Click() {
 }
 
 void Uhr::chkArb_Click() {
+    ensurePanel();
     writeSettings(settings_, {{UhrKey::chkArb_Value,
                                chkArb->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}});
 }
@@ -924,11 +950,12 @@ void Uhr::imgOpen_Click() {
 void Uhr::imgRight_Click() {
     // A size field that is no number docks as for the default size.
     const QRect screen = screenTwips();
-    setLeft(screen.x() + screen.width() - number(txtHeight->text()).value_or(DefaultSide));
+    setLeft(screen.x() + screen.width() - number(sizeField()).value_or(DefaultSide));
     closeIt();
 }
 
 void Uhr::cmdKW_Click() {
+    ensurePanel();
     const std::chrono::year_month_day date{
         std::chrono::year(today_.year()), std::chrono::month(static_cast<unsigned>(today_.month())),
         std::chrono::day(static_cast<unsigned>(today_.day()))};
@@ -940,6 +967,7 @@ void Uhr::txtStadt_Click() {
 }
 
 void Uhr::cmd_auto_Click() {
+    ensurePanel();
     const QFileInfo program(QCoreApplication::applicationFilePath());
     const bool written = SetAutoRun(
         services_.configFolder, QStringLiteral("Uhr"),
@@ -954,6 +982,7 @@ void Uhr::cmd_auto_Click() {
 }
 
 void Uhr::cmd_aus_Click() {
+    ensurePanel();
     RemoveAutoRun(services_.configFolder, QStringLiteral("Uhr"));
     services_.messages->inform(QStringLiteral("Uhr"), QStringLiteral("Eintrag gelöscht"));
     cmd_aus->hide();
@@ -1008,11 +1037,12 @@ void Uhr::Form_Unload() {
         {
             {UhrKey::Digi, Digi},
             {UhrKey::lbl_TYPE, lbl_TYPE},
-            {UhrKey::Check1_Value, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-            {UhrKey::chkArb_Value, chkArb->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-            {UhrKey::txtWorldtime, txtWorldtime->text()},
-            {UhrKey::txtStadt, txtStadt->currentText()},
-            {UhrKey::txtHeight, txtHeight->text()},
+            {UhrKey::Check1_Value, onTopChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+            {UhrKey::chkArb_Value,
+             loadWorkTimeChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+            {UhrKey::txtWorldtime, offsetField()},
+            {UhrKey::txtStadt, cityField()},
+            {UhrKey::txtHeight, sizeField()},
         });
     if (!saved && services_.messages) {
         services_.messages->inform(

@@ -40,6 +40,9 @@ public:
 
     // Start-up: reads the settings, places, sizes, shows and shapes the window.
     void Form_Load();
+    // Makes the panel's controls, hidden, from the window's state; the first opening of the
+    // panel does it, so a clock whose panel is never opened does not pay for them.
+    void ensurePanel();
 
     // One tick of the one-second timer.
     void Zeitgeber_Timer();
@@ -54,6 +57,8 @@ public:
     void setSizeText(const QString& text) override;
     void closeIt() override;
     void setAlarmText(const QString& text) override;
+    // The alarm time as Wecker shows it, also before the panel is made.
+    [[nodiscard]] QString alarmText() const { return alarmField(); }
 
     // Procedures of the window.
     void boing();
@@ -126,7 +131,7 @@ public:
     QString UhrTOP = QStringLiteral("Top");
     QString uhrLeft = QStringLiteral("Left");
 
-    // The settings panel and its controls, made by the start-up once the clock is on the screen.
+    // The settings panel and its controls, null until ensurePanel.
     QFrame* Frame1 = nullptr;
     QComboBox* Combo1 = nullptr;
     QComboBox* Wecker = nullptr;
@@ -160,13 +165,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildPanel();
-    // The panel's texts that the start-up and the first tick need before the panel exists.
+    // The panel's values, from its controls once they exist, before that from early_.
     [[nodiscard]] QString sizeField() const;
     void setSizeField(const QString& text);
     [[nodiscard]] QString offsetField() const;
     void setOffsetField(const QString& text);
     [[nodiscard]] QString cityField() const;
+    void setCityField(const QString& text);
+    [[nodiscard]] bool onTopChecked() const;
+    [[nodiscard]] bool loadWorkTimeChecked() const;
+    [[nodiscard]] QString digitalCaption() const;
     [[nodiscard]] QString alarmField() const;
     void setAlarmField(const QString& text);
     void resizeSteps();
@@ -196,6 +204,8 @@ private:
         QString offset = QStringLiteral("0");
         QString city = QStringLiteral("Zeitzonen");
         QString alarm = QStringLiteral("Wecker");
+        bool onTop = true;
+        bool loadWorkTime = false;
     } early_;
     float MitteX_ = 0, MitteY_ = 0, LaengeStdZ_ = 0, LaengeMinZ_ = 0;
     QDate today_;

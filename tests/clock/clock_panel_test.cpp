@@ -32,6 +32,7 @@ protected:
         uhr->setShakeInterval(0);
         uhr->Form_Load();
         uhr->Zeitgeber.stop();
+        uhr->ensurePanel();
     }
 
     QString stored(UhrKey key) {

@@ -57,6 +57,8 @@ protected:
 
 TEST_F(ClockWindowTest, FirstStart) {
     Uhr& uhr = start();
+    EXPECT_EQ(uhr.Frame1, nullptr); // made when the panel is first opened
+    uhr.ensurePanel();
     EXPECT_EQ(uhr.Left(), 1005); // 1000 twips is 66.7 pixels: the nearest whole pixel
     EXPECT_EQ(uhr.Top(), 1005);
     EXPECT_EQ(uhr.Width(), 2220);
@@ -118,6 +120,7 @@ TEST_F(ClockWindowTest, SizeAndFaceRepairs) {
     preset(UhrKey::txtHeight, "abc");
     preset(UhrKey::lbl_TYPE, "abc");
     Uhr& uhr = start();
+    uhr.ensurePanel();
     EXPECT_EQ(uhr.txtHeight->text(), "2220");
     EXPECT_EQ(uhr.Width(), 2220);
     EXPECT_EQ(uhr.Height(), 2220);
@@ -142,6 +145,7 @@ TEST_F(ClockWindowTest, FaceNumberRoundsHalfToEven) {
 TEST_F(ClockWindowTest, DigiOtherThanOnOrOff) {
     preset(UhrKey::Digi, "off");
     Uhr& uhr = start();
+    uhr.ensurePanel();
     EXPECT_TRUE(uhr.model().lbl_time.visible);
     EXPECT_TRUE(uhr.model().lbl_date.visible);
     EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen aus");
@@ -153,6 +157,7 @@ TEST_F(ClockWindowTest, DigiOtherThanOnOrOff) {
 TEST_F(ClockWindowTest, DigiOffHidesTheLabels) {
     preset(UhrKey::Digi, "OFF");
     Uhr& uhr = start();
+    uhr.ensurePanel();
     EXPECT_FALSE(uhr.model().lbl_time.visible);
     EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen an");
 }
@@ -179,6 +184,7 @@ TEST_F(ClockWindowTest, LabelGeometry) {
 
 TEST_F(ClockWindowTest, HandsFollowAResize) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     world.setTime(10, 10, 40);
     uhr.txtHeight->setText("3000");
     uhr.closeIt();
@@ -198,6 +204,7 @@ TEST_F(ClockWindowTest, HandsFollowAResize) {
 
 TEST_F(ClockWindowTest, WorldTimeOffset) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     uhr.txtWorldtime->setText("-6");
     tickAt(2, 0, 0);
     EXPECT_EQ(uhr.model().lbl_time.text, "20:00:00");
@@ -235,6 +242,7 @@ TEST_F(ClockWindowTest, WorldTimeOffset) {
 
 TEST_F(ClockWindowTest, OffsetFieldTakesOnlyDigits) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     uhr.txtWorldtime->setText("");
     QTest::keyClicks(uhr.txtWorldtime, "-5a3");
     EXPECT_EQ(uhr.txtWorldtime->text(), "53");
@@ -262,6 +270,7 @@ TEST_F(ClockWindowTest, Alarm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Uhr& uhr = start();
+        uhr.ensurePanel();
         workTimeShown = 0;
         uhr.txtWorldtime->setText(c.offset);
         if (c.digitalOff) {
@@ -288,6 +297,7 @@ TEST_F(ClockWindowTest, Alarm) {
 
 TEST_F(ClockWindowTest, AnOffsetChangeRingsNothing) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     workTimeShown = 0;
     tickAt(8, 0, 0);
     uhr.setAlarmText("09:30:00");
@@ -330,6 +340,7 @@ TEST_F(ClockWindowTest, EnterInTheSizeField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Uhr& uhr = start();
+        uhr.ensurePanel();
         uhr.Frame1->show();
         uhr.txtHeight->setText(c.typed);
         QTest::keyClick(uhr.txtHeight, Qt::Key_Return);
@@ -368,6 +379,7 @@ TEST_F(ClockWindowTest, DigitalDisplayToggledTwice) {
 
 TEST_F(ClockWindowTest, TopmostFollowsTheCheckBox) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     uhr.Check1->setChecked(false);
     uhr.Check1_Click();
     EXPECT_FALSE(uhr.isTopmost());
@@ -378,8 +390,57 @@ TEST_F(ClockWindowTest, TopmostFollowsTheCheckBox) {
     EXPECT_EQ(stored(UhrKey::Check1_Value), "1");
 }
 
+// A clock whose panel is never opened keeps what the start-up read, lets the time sheet fetch
+// it, and stores it unchanged; the panel made later shows the same state.
+TEST_F(ClockWindowTest, StateWithoutThePanelIsKeptAndShownByItLater) {
+    preset(UhrKey::Check1_Value, "0");
+    preset(UhrKey::chkArb_Value, "0");
+    preset(UhrKey::Digi, "OFF");
+    preset(UhrKey::txtWorldtime, "3");
+    preset(UhrKey::txtStadt, "Bonn"); // no zone of the list: the offset stays
+    preset(UhrKey::txtHeight, "3000");
+    Uhr& uhr = start();
+    tickAt(10, 0, 0);
+    EXPECT_EQ(uhr.model().lbl_time.text, "13:00:00");
+    EXPECT_FALSE(uhr.isTopmost());
+    uhr.setAlarmText("13:00:01");
+    tickAt(10, 0, 1);
+    EXPECT_EQ(uhr.alarmText(), "Wecker");
+    EXPECT_EQ(workTimeShown, 1);
+    uhr.closeIt(); // the time sheet fetching the clock
+    EXPECT_EQ(uhr.Height(), 3000);
+    EXPECT_EQ(uhr.sizeText(), "3000");
+    EXPECT_EQ(uhr.Frame1, nullptr);
+
+    uhr.ensurePanel();
+    EXPECT_FALSE(uhr.Frame1->isVisible());
+    EXPECT_FALSE(uhr.Check1->isChecked());
+    EXPECT_FALSE(uhr.chkArb->isChecked());
+    EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen an");
+    EXPECT_EQ(uhr.txtWorldtime->text(), "3");
+    EXPECT_EQ(uhr.txtStadt->currentText(), "Bonn");
+    EXPECT_EQ(uhr.txtHeight->text(), "3000");
+    EXPECT_EQ(uhr.Wecker->currentText(), "Wecker");
+
+    const Uhr::Callbacks none;
+    SettingsStore other(world.config.path());
+    {
+        Uhr unopened(world.services, other, none);
+        unopened.Form_Load();
+        unopened.close();
+    }
+    const std::pair<UhrKey, const char*> expected[] = {
+        {UhrKey::Check1_Value, "0"}, {UhrKey::chkArb_Value, "0"}, {UhrKey::Digi, "OFF"},
+        {UhrKey::txtWorldtime, "3"}, {UhrKey::txtStadt, "Bonn"},  {UhrKey::txtHeight, "3000"},
+    };
+    for (const auto& [key, text] : expected) {
+        EXPECT_EQ(stored(key), text);
+    }
+}
+
 TEST_F(ClockWindowTest, UnloadWritesTheSevenKeys) {
     Uhr& uhr = start();
+    uhr.ensurePanel();
     uhr.Combo1_Click(9);
     uhr.cmd_ais_Click();
     uhr.txtWorldtime->setText("3");

@@ -293,6 +293,7 @@ TEST_F(DiskFaultTest, TheClocksUnloadIsToldAndALaterSaveSucceeds) {
             Uhr clock(world.services, *store, {});
             clock.Form_Load();
             clock.Zeitgeber.stop();
+            clock.ensurePanel();
             clock.txtStadt->setEditText(city);
             fault->strike(settingsFolder());
             clock.close();
@@ -312,6 +313,7 @@ TEST_F(DiskFaultTest, TheClocksUnloadIsToldAndALaterSaveSucceeds) {
             Uhr clock(world.services, *store, {});
             clock.Form_Load();
             clock.Zeitgeber.stop();
+            clock.ensurePanel();
             EXPECT_EQ(clock.txtStadt->currentText(), city);
             clock.close();
         }

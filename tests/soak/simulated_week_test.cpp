@@ -213,7 +213,7 @@ public:
         Uhr::Callbacks callbacks;
         callbacks.showWorkTime = [this] {
             if (running_) {
-                rings_.push_back({clock_->Wecker->currentText(), now_});
+                rings_.push_back({clock_->alarmText(), now_});
             }
             opener_->show();
         };
