@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/svg_pixmap.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -10,11 +12,6 @@
 #include <memory>
 
 namespace uhr {
-
-// A picture of the program's resources drawn from its SVG at the given logical size, sharp at
-// the device pixel ratio, on a transparent background. Drawn by Qt Svg itself, so no image or
-// icon plugin is needed at run time.
-[[nodiscard]] QPixmap SvgPixmap(const QString& resource, QSize size, qreal devicePixelRatio);
 
 // The twelve face pictures, drawn from their SVG at whatever size the window needs.
 class FacePictures {

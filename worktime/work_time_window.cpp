@@ -6,9 +6,9 @@
 #include "clock/clock_link.h"
 #include "platform/folder_access.h"
 #include "platform/services.h"
+#include "platform/svg_pixmap.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,7 +62,7 @@ ClickLabel* YellowButton(QWidget* parent, const QString& name, QRect rect, const
 
 ClickLabel* Picture(QWidget* parent, const QString& name, QRect rect, const QString& resource) {
     auto* label = Place(new ClickLabel(parent), name, rect);
-    label->setPixmap(QIcon(resource).pixmap(rect.size()));
+    label->setPixmap(SvgPixmap(resource, rect.size(), parent->devicePixelRatioF()));
     label->setScaledContents(true);
     label->setCursor(Qt::PointingHandCursor);
     return label;
