@@ -17,8 +17,9 @@ const QColor Orange(255, 128, 0);
 const QColor MarkGrey(192, 192, 192);
 const QColor Greyed(128, 128, 128);
 
-void DrawText(QPainter& painter, const TextItem& item, bool bold) {
-    if (!item.visible || item.text.isEmpty()) {
+void DrawText(QPainter& painter, const TextItem& item, bool bold, const QRegion& clip) {
+    // A label outside the clip is not laid out at all: most ticks touch only the time label.
+    if (!item.visible || item.text.isEmpty() || !clip.intersects(TextArea(item).toAlignedRect())) {
         return;
     }
     painter.setFont(LabelFont(item.pointSize, bold));
@@ -46,11 +47,11 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip)
     painter.setClipRegion(clip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    DrawText(painter, model.lblStadt, false);
+    DrawText(painter, model.lblStadt, false, clip);
     painter.setPen(QPen(model.SecZ.colour, model.SecZ.width, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(model.SecZ.line);
-    DrawText(painter, model.lbl_time, true);
-    DrawText(painter, model.lbl_date, true);
+    DrawText(painter, model.lbl_time, true, clip);
+    DrawText(painter, model.lbl_date, true, clip);
     painter.setPen(Qt::NoPen);
     painter.setBrush(MarkGrey);
     for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
