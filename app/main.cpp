@@ -1,5 +1,6 @@
 #include "clock/clock_window.h"
 #include "platform/real_services.h"
+#include "platform/termination.h"
 #include "settings/settings_store.h"
 #include "worktime/work_time_opener.h"
 #include "worktime/work_time_window.h"
@@ -49,6 +50,10 @@ int main(int argc, char* argv[]) {
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
+    // Asked to end (log-out, shut-down): close as the user would, so both windows store their
+    // values, after answering an open message box with its Escape answer.
+    uhr::OnTerminationRequest(
+        [&clock] { uhr::CloseModalWindowsThen([&clock] { clock.close(); }); });
     const int result = QApplication::exec();
     workTime.reset();
     return result;

@@ -92,4 +92,26 @@ close_clock "$clock"
 expect_stored Zeit Pfad "$archive/"
 stored Zeit Pause_min >/dev/null || fail "the break was not stored"
 expect_clock_keys
+
+note "asked to end (log-out) with a message box open, the program answers it and stores both"
+printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
+rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped again"
+clock=$(find_window Uhr)
+wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open again"
+sheet=$(find_window Arbeitszeit)
+click_in "$sheet" 511 267
+wait_for 10 sh -c "xdotool search --onlyvisible --name '^Uhr\$' | grep -v '^$clock\$'" ||
+    fail "no message box came"
+kill -TERM "$E2E_APP"
+wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the program did not end when asked to"
+wait "$E2E_APP"
+status=$?
+E2E_APP=
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
+    fail "the time sheet did not store its 22 keys when asked to end"
+expect_clock_keys
 note "passed"

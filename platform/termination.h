@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace uhr {
+
+// Runs request in the event loop once the process is asked to end (SIGTERM at log-out or
+// shut-down, SIGHUP, SIGINT), so the program can close as if the user had closed it and store
+// what it holds. A second request ends the process at once, as without this. Calling it again
+// replaces the request and arms it anew. Does nothing on Windows.
+void OnTerminationRequest(std::function<void()> request);
+
+// Answers every open modal window with its Escape answer ("No", "OK"), and once none is left and
+// the program is back in its main loop, runs then.
+void CloseModalWindowsThen(std::function<void()> then);
+
+} // namespace uhr

@@ -1,0 +1,59 @@
+#include "platform/termination.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace uhr {
+
+namespace {
+
+constexpr int Requests[] = {SIGTERM, SIGHUP, SIGINT};
+
+int wakeFds[2] = {-1, -1};
+
+// Only what is safe inside a signal handler: a byte into the pipe, the default action back.
+void onSignal(int) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (const int number : Requests) {
+        sigaction(number, &standard, nullptr);
+    }
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFds[0], &byte, 1);
+}
+
+} // namespace
+
+void OnTerminationRequest(std::function<void()> request) {
+    static std::function<void()> pending;
+    static QSocketNotifier* notifier = nullptr;
+    pending = std::move(request);
+    if (wakeFds[0] < 0) {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) {
+            return;
+        }
+        notifier =
+            new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wakeFds[1], &byte, 1);
+            if (pending) {
+                pending();
+            }
+        });
+    }
+    struct sigaction handler {};
+    handler.sa_handler = onSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    for (const int number : Requests) {
+        sigaction(number, &handler, nullptr);
+    }
+}
+
+} // namespace uhr
