@@ -34,7 +34,7 @@ wait_for() {
 start_desktop() {
     E2E_TMP=$(mktemp -d)
     trap stop_desktop EXIT
-    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB=$!
     wait_for 15 test -s "$E2E_TMP/display" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
