@@ -59,6 +59,30 @@ QFont SmallSerifFont() {
     return font;
 }
 
+// A text of the panel: its control's once the panel is made, before that the clock's own copy,
+// which a setter keeps up to date either way.
+QString PanelText(const QLineEdit* field, const QString& early) {
+    return field ? field->text() : early;
+}
+
+QString PanelText(const QComboBox* box, const QString& early) {
+    return box ? box->currentText() : early;
+}
+
+void SetPanelText(QLineEdit* field, QString& early, const QString& text) {
+    early = text;
+    if (field) {
+        field->setText(text);
+    }
+}
+
+void SetPanelText(QComboBox* box, QString& early, const QString& text) {
+    early = text;
+    if (box) {
+        box->setEditText(text);
+    }
+}
+
 const QStringList AlarmTimes{
     QStringLiteral("kein Wecken"), QStringLiteral("06:00:00"), QStringLiteral("07:00:00"),
     QStringLiteral("08:00:00"),    QStringLiteral("09:00:00"), QStringLiteral("10:00:00"),
@@ -203,37 +227,36 @@ void Uhr::ensurePanel() {
     connect(cmd_ais, &QPushButton::clicked, this, [this] { cmd_ais_Click(); });
 }
 
-QString Uhr::sizeField() const {
-    return txtHeight ? txtHeight->text() : early_.size;
+QString Uhr::sizeText() const {
+    return PanelText(txtHeight, early_.size);
 }
 
-void Uhr::setSizeField(const QString& text) {
-    early_.size = text;
-    if (txtHeight) {
-        txtHeight->setText(text);
-    }
+void Uhr::setSizeText(const QString& text) {
+    SetPanelText(txtHeight, early_.size, text);
 }
 
 QString Uhr::offsetField() const {
-    return txtWorldtime ? txtWorldtime->text() : early_.offset;
+    return PanelText(txtWorldtime, early_.offset);
 }
 
 void Uhr::setOffsetField(const QString& text) {
-    early_.offset = text;
-    if (txtWorldtime) {
-        txtWorldtime->setText(text);
-    }
+    SetPanelText(txtWorldtime, early_.offset, text);
 }
 
 QString Uhr::cityField() const {
-    return txtStadt ? txtStadt->currentText() : early_.city;
+    return PanelText(txtStadt, early_.city);
 }
 
 void Uhr::setCityField(const QString& text) {
-    early_.city = text;
-    if (txtStadt) {
-        txtStadt->setEditText(text);
-    }
+    SetPanelText(txtStadt, early_.city, text);
+}
+
+QString Uhr::alarmText() const {
+    return PanelText(Wecker, early_.alarm);
+}
+
+void Uhr::setAlarmText(const QString& text) {
+    SetPanelText(Wecker, early_.alarm, text);
 }
 
 bool Uhr::onTopChecked() const {
@@ -247,29 +270,6 @@ bool Uhr::loadWorkTimeChecked() const {
 QString Uhr::digitalCaption() const {
     return model_.lbl_time.visible ? QStringLiteral("Digitalanzeigen aus")
                                    : QStringLiteral("Digitalanzeigen an");
-}
-
-QString Uhr::alarmField() const {
-    return Wecker ? Wecker->currentText() : early_.alarm;
-}
-
-void Uhr::setAlarmField(const QString& text) {
-    early_.alarm = text;
-    if (Wecker) {
-        Wecker->setEditText(text);
-    }
-}
-
-QString Uhr::sizeText() const {
-    return sizeField();
-}
-
-void Uhr::setSizeText(const QString& text) {
-    setSizeField(text);
-}
-
-void Uhr::setAlarmText(const QString& text) {
-    setAlarmField(text);
 }
 
 // --- place and size in twips -------------------------------------------------------------
@@ -354,11 +354,11 @@ void Uhr::Form_Load() {
     };
     setTop(whole(UhrKey::uhrTOP, 1000));
     setLeft(whole(UhrKey::uhrLeft, 1000));
-    setSizeField(readSetting(settings_, UhrKey::txtHeight));
-    if (!number(sizeField())) {
-        setSizeField(QStringLiteral("2220"));
+    setSizeText(readSetting(settings_, UhrKey::txtHeight));
+    if (!number(sizeText())) {
+        setSizeText(QStringLiteral("2220"));
     }
-    const double side = number(sizeField()).value_or(DefaultSide);
+    const double side = number(sizeText()).value_or(DefaultSide);
     setWidth(side);
     setHeight(side);
 
@@ -448,7 +448,7 @@ void Uhr::resizeSteps() {
     PlaceHourMarks();
     PaintFace();
 
-    if (const std::optional<double> side = number(sizeField())) {
+    if (const std::optional<double> side = number(sizeText())) {
         const double k = *side / DefaultSide;
         auto size = [k](TextItem& item, double points, double w, double h) {
             item.pointSize = points * k;
@@ -513,12 +513,12 @@ void Uhr::Zeitgeber_Timer() {
     const std::optional<std::int64_t> previous =
         previousLocal_ ? std::optional<std::int64_t>(*previousLocal_ + shift) : std::nullopt;
     previousLocal_ = local;
-    if (AlarmRings(Utf8(alarmField()), previous, local + shift)) {
+    if (AlarmRings(Utf8(alarmText()), previous, local + shift)) {
         boing();
         if (callbacks_.showWorkTime) {
             callbacks_.showWorkTime();
         }
-        setAlarmField(QStringLiteral("Wecker"));
+        setAlarmText(QStringLiteral("Wecker"));
     }
     updateChanged(before);
 }
@@ -718,12 +718,12 @@ void Uhr::txtHeight_KeyPress(char16_t code) {
 }
 
 void Uhr::closeIt() {
-    if (const std::optional<double> size = number(sizeField())) {
+    if (const std::optional<double> size = number(sizeText())) {
         setHeight(*size);
     } else {
-        setSizeField(QStringLiteral("2220"));
+        setSizeText(QStringLiteral("2220"));
     }
-    setSizeField(QString::number(Height()));
+    setSizeText(QString::number(Height()));
     setWidth(Height());
     if (Frame1) {
         Frame1->hide();
@@ -950,7 +950,7 @@ void Uhr::imgOpen_Click() {
 void Uhr::imgRight_Click() {
     // A size field that is no number docks as for the default size.
     const QRect screen = screenTwips();
-    setLeft(screen.x() + screen.width() - number(sizeField()).value_or(DefaultSide));
+    setLeft(screen.x() + screen.width() - number(sizeText()).value_or(DefaultSide));
     closeIt();
 }
 
@@ -1042,7 +1042,7 @@ void Uhr::Form_Unload() {
              loadWorkTimeChecked() ? QStringLiteral("1") : QStringLiteral("0")},
             {UhrKey::txtWorldtime, offsetField()},
             {UhrKey::txtStadt, cityField()},
-            {UhrKey::txtHeight, sizeField()},
+            {UhrKey::txtHeight, sizeText()},
         });
     if (!saved && services_.messages) {
         services_.messages->inform(

@@ -58,7 +58,7 @@ public:
     void closeIt() override;
     void setAlarmText(const QString& text) override;
     // The alarm time as Wecker shows it, also before the panel is made.
-    [[nodiscard]] QString alarmText() const { return alarmField(); }
+    [[nodiscard]] QString alarmText() const;
 
     // Procedures of the window.
     void boing();
@@ -166,8 +166,6 @@ protected:
 
 private:
     // The panel's values, from its controls once they exist, before that from early_.
-    [[nodiscard]] QString sizeField() const;
-    void setSizeField(const QString& text);
     [[nodiscard]] QString offsetField() const;
     void setOffsetField(const QString& text);
     [[nodiscard]] QString cityField() const;
@@ -175,8 +173,6 @@ private:
     [[nodiscard]] bool onTopChecked() const;
     [[nodiscard]] bool loadWorkTimeChecked() const;
     [[nodiscard]] QString digitalCaption() const;
-    [[nodiscard]] QString alarmField() const;
-    void setAlarmField(const QString& text);
     void resizeSteps();
     void Form_Unload();
     void armTimer();
