@@ -4,6 +4,8 @@
 //   uhr_x_probe start PROGRAM [ARGUMENT...]
 //       starts the program and prints "MILLISECONDS PID WINDOW" as soon as the server maps a new
 //       top-level window; the program goes on running, its output going to the standard error
+// Every request waits for the server's answer or error before the probe reports or exits: a
+// request only queued in our connection is lost when we disconnect.
 #include <sys/types.h>
 #include <unistd.h>
 #include <xcb/shape.h>
@@ -20,21 +22,37 @@ namespace {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// Prints the server's error for a request, if there was one; true when there was none.
+bool Succeeded(const char* what, xcb_generic_error_t* error) {
+    if (error == nullptr) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: X error %d (major opcode %d, resource 0x%x)\n", what,
+                 static_cast<int>(error->error_code), static_cast<int>(error->major_code),
+                 error->resource_id);
+    std::free(error);
+    return false;
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_generic_error_t* error = nullptr;
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), &error),
         &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    if (!Succeeded(name, error) || !reply) {
+        return XCB_ATOM_NONE;
+    }
+    return reply->atom;
 }
 
 int Shape(xcb_connection_t* c, xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
     Reply<xcb_shape_get_rectangles_reply_t> reply(
         xcb_shape_get_rectangles_reply(
-            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr),
+            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), &error),
         &std::free);
-    if (!reply) {
-        std::fprintf(stderr, "no such window\n");
+    if (!Succeeded("shape", error) || !reply) {
         return 1;
     }
     std::printf("%d\n", xcb_shape_get_rectangles_rectangles_length(reply.get()));
@@ -42,27 +60,40 @@ int Shape(xcb_connection_t* c, xcb_window_t window) {
 }
 
 int Close(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window) {
+    // The target must exist; a client message to a stale id would be taken without complaint.
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error),
+        &std::free);
+    if (!Succeeded("close", error) || !attributes) {
+        return 1;
+    }
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = Atom(c, "_NET_CLOSE_WINDOW");
+    if (event.type == XCB_ATOM_NONE) {
+        return 1;
+    }
     event.data.data32[0] = XCB_CURRENT_TIME;
     event.data.data32[1] = 2; // from a pager or other tool
-    xcb_send_event(c, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-    return 0;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, screen->root,
+                                                          XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                                              XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                                          reinterpret_cast<const char*>(&event));
+    return Succeeded("close", xcb_request_check(c, sent)) ? 0 : 1;
 }
 
 // Watching the root window's children from before the start gives the moment of the map itself,
 // without the delay of polling from outside.
 int Start(xcb_connection_t* c, xcb_screen_t* screen, char* program[]) {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    Reply<xcb_get_input_focus_reply_t> sync(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    const xcb_void_cookie_t selected =
+        xcb_change_window_attributes_checked(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    if (!Succeeded("start", xcb_request_check(c, selected))) {
+        return 1;
+    }
     const auto begin = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -103,20 +134,31 @@ int main(int argc, char* argv[]) {
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "cannot open the display\n");
+        xcb_disconnect(c);
         return 1;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber; ++i) {
         xcb_screen_next(&screens);
     }
-    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
     int result = 2;
     if (std::strcmp(argv[1], "start") == 0) {
         result = Start(c, screens.data, argv + 2);
-    } else if (std::strcmp(argv[1], "shape") == 0) {
-        result = Shape(c, window);
-    } else if (std::strcmp(argv[1], "close") == 0) {
-        result = Close(c, screens.data, window);
+    } else {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(argv[2], &end, 0);
+        if (end == argv[2] || *end != '\0' || id == 0) {
+            std::fprintf(stderr, "not a window id: %s\n", argv[2]);
+        } else if (std::strcmp(argv[1], "shape") == 0) {
+            result = Shape(c, static_cast<xcb_window_t>(id));
+        } else if (std::strcmp(argv[1], "close") == 0) {
+            result = Close(c, screens.data, static_cast<xcb_window_t>(id));
+        }
+    }
+    // A connection broken before the answers came is a failure, not a success.
+    if (result == 0 && xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "lost the display\n");
+        result = 1;
     }
     xcb_disconnect(c);
     return result;
