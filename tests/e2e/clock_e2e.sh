@@ -20,23 +20,25 @@ wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
 clock=$(find_window Uhr)
 # 1000 twips is the nearest whole pixel, 67; 2220 twips is 148 pixels
 expect_geometry "$clock" "67 67 148 148" "default place"
-[ "$("$PROBE" shape "$clock")" -gt 1 ] || fail "the clock's outline is not round"
-has_state "$clock" _NET_WM_STATE_ABOVE || fail "the clock is not above other windows"
-has_state "$clock" _NET_WM_STATE_SKIP_TASKBAR || fail "the clock has a task-bar entry"
+expect_shape "$clock" -gt 1 "the clock's outline is not round"
+expect_state "$clock" _NET_WM_STATE_ABOVE "the clock is not above other windows"
+expect_state "$clock" _NET_WM_STATE_SKIP_TASKBAR "the clock has a task-bar entry"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus"
 sleep 1.2
 "$SHOT" "$SHOTS/clock.png" 40 40 200 200 || fail "no screenshot"
+# a focus taken late, after the first paint, is as wrong as one taken at the map
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus after its start"
 
 note "right press opens the panel, weiter closes it"
 xdotool mousemove 87 141 click 3
 expect_geometry "$clock" "67 67 397 148" "open panel"
-[ "$("$PROBE" shape "$clock")" -eq 1 ] || fail "the open panel is not square-cornered"
+expect_shape "$clock" -eq 1 "the open panel is not square-cornered"
 sleep 0.3
 "$SHOT" "$SHOTS/panel.png" 40 40 450 200 || fail "no screenshot"
 # cmd_ok "weiter": the panel at 147 + 14, 3; 50 x 23 pixels
 xdotool mousemove $((67 + 147 + 14 + 25)) $((67 + 3 + 11)) click 1
 expect_geometry "$clock" "67 67 148 148" "panel closed"
-[ "$("$PROBE" shape "$clock")" -gt 1 ] || fail "the clock is not round again"
+expect_shape "$clock" -gt 1 "the clock is not round again"
 
 note "drag with edge snapping, the place stored after the release"
 # grab at (20, 74) in the clock, 300 x 1110 twips; to x 22: the left edge would be at 30 twips
@@ -45,7 +47,6 @@ xdotool mousemove 60 300
 xdotool mousemove 22 400
 xdotool mouseup 1
 expect_geometry "$clock" "0 326 148 148" "after the drag"
-wait_for 5 stored uhr uhrLeft || fail "the place was not stored"
 expect_stored uhr uhrLeft 0
 expect_stored uhr uhrTOP 4890
 

@@ -86,6 +86,18 @@ expect_geometry() {
 
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 
+# The window manager sets the state after it has taken the window on: polled.
+expect_state() { # window state what
+    wait_for 5 has_state "$1" "$2" || fail "$3"
+}
+
+# The number of rectangles of a window's outline compared with -eq, -gt, ...; the outline
+# follows a resize, so it is polled.
+shape_is() { [ "$("$PROBE" shape "$1")" "$2" "$3" ]; }
+expect_shape() { # window op count what
+    wait_for 5 shape_is "$1" "$2" "$3" || fail "$4: outline of $("$PROBE" shape "$1") rectangles"
+}
+
 # The value of a key in the program's settings file, or nothing.
 stored() {
     local file="$XDG_CONFIG_HOME/VB and VBA Program Settings/$1.ini"
@@ -94,10 +106,14 @@ stored() {
                          END { exit !found }' "$file"
 }
 
-expect_stored() {
+stored_is() { [ "$(stored "$1" "$2")" = "$3" ]; }
+
+# A key the program stores while it runs is polled for; once it has ended, the first look holds.
+expect_stored() { # file key value
     local value
+    wait_for 5 stored_is "$1" "$2" "$3" && return 0
     value=$(stored "$1" "$2") || fail "key $2 of $1 is not stored"
-    [ "$value" = "$3" ] || fail "key $2 of $1 is '$value', expected '$3'"
+    fail "key $2 of $1 is '$value', expected '$3'"
 }
 
 # Another program's window (xmessage) at a geometry; sets E2E_OTHER and other (its window).

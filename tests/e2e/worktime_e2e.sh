@@ -64,6 +64,7 @@ wait_for 5 above "$sheet" "$other" || fail "the time sheet was not raised"
     fail "a second time sheet was opened"
 kill "$E2E_OTHER"
 E2E_OTHER=
+wait_for 5 sh -c "! xwininfo -id $other >/dev/null 2>&1" || fail "xmessage stayed"
 
 note "kommt, geht, calc, and the week's list"
 # Label1 "kommt-->" (11, 43) 55 x 17; Label2 "geht-->" (11, 67); cmd_calc (7, 104) 161 x 25
@@ -71,11 +72,16 @@ click_in "$sheet" 38 51
 click_in "$sheet" 38 75
 click_in "$sheet" 87 116
 # cmd_Liste in Frame3: (393, 256) 237 x 23
+weeks="$(date +%V)"
 click_in "$sheet" 511 267
 answer_message
-week=$(date +%V)
-list="$archive/KW${week}_$(id -un).xls"
-[ -f "$list" ] || fail "no list $list: $(ls "$archive")"
+# the week the program wrote is the one of the moment of the click: either reading of the clock
+weeks="$weeks $(date +%V)"
+list=
+for week in $weeks; do
+    [ -f "$archive/KW${week}_$(id -un).xls" ] && list="$archive/KW${week}_$(id -un).xls" && break
+done
+[ -n "$list" ] || fail "no list for week $weeks of $(id -un): $(ls "$archive")"
 [ "$(tr -cd '\n' <"$list" | wc -c)" -eq 8 ] || fail "the list has not eight lines"
 [ "$(tr -cd '\r' <"$list" | wc -c)" -eq 8 ] || fail "the lines do not end in CR LF"
 [ "$(head -n1 "$list")" = "KW $week"$'\r' ] || fail "line 1 is $(head -n1 "$list" | od -c | head -2)"
