@@ -1,6 +1,7 @@
 #include "clock/clock_model.h"
 
-#include "clock/xor_line.h"
+#include "clock/hand_lines.h"
+#include "clock/label_glyphs.h"
 
 #include <QFont>
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace uhr {
 
@@ -17,14 +19,50 @@ const QColor Orange(255, 128, 0);
 const QColor MarkGrey(192, 192, 192);
 const QColor Greyed(128, 128, 128);
 
-void DrawText(QPainter& painter, const TextItem& item, bool bold, const QRegion& clip) {
+bool Shows(const TextItem& item, const QRegion& clip) {
     // A label outside the clip is not laid out at all: most ticks touch only the time label.
-    if (!item.visible || item.text.isEmpty() || !clip.intersects(TextArea(item).toAlignedRect())) {
+    return item.visible && !item.text.isEmpty() && clip.intersects(TextArea(item).toAlignedRect());
+}
+
+// A painter on the image, begun only when something needs one: most ticks draw one label.
+class LazyPainter {
+public:
+    LazyPainter(QImage& image, const QRegion& clip) : image_(image), clip_(clip) {}
+
+    QPainter& get() {
+        if (!painter_) {
+            painter_.emplace(&image_);
+            painter_->setClipRegion(clip_);
+            painter_->setRenderHint(QPainter::Antialiasing);
+            painter_->setRenderHint(QPainter::TextAntialiasing);
+        }
+        return *painter_;
+    }
+    // Ends the painting, so the image can be drawn into pixel by pixel.
+    void end() { painter_.reset(); }
+    [[nodiscard]] bool active() const { return painter_.has_value(); }
+
+private:
+    QImage& image_;
+    const QRegion& clip_;
+    std::optional<QPainter> painter_;
+};
+
+void DrawText(LazyPainter& painter, LabelGlyphs& labels, QImage& image, const TextItem& item,
+              bool bold, const QRegion& clip) {
+    if (!Shows(item, clip)) {
         return;
     }
-    painter.setFont(LabelFont(item.pointSize, bold));
-    painter.setPen(item.greyed ? Greyed : Orange);
-    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
+    const QFont font = LabelFont(item.pointSize, bold);
+    const QColor colour = item.greyed ? Greyed : Orange;
+    if (!painter.active() && labels.draw(image, item.text, font, item.rect, colour, clip)) {
+        return;
+    }
+    // a text that needs the full text engine
+    QPainter& p = painter.get();
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
 }
 
 } // namespace
@@ -37,28 +75,33 @@ QFont LabelFont(qreal pointSize, bool bold) {
     return font;
 }
 
-void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip) {
+void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
+                    LabelGlyphs& labels) {
     DrawXorLine(image, model.MinZ.line.p1(), model.MinZ.line.p2(), model.MinZ.width,
                 model.MinZ.colour, clip);
     DrawXorLine(image, model.StdZ.line.p1(), model.StdZ.line.p2(), model.StdZ.width,
                 model.StdZ.colour, clip);
 
-    QPainter painter(&image);
-    painter.setClipRegion(clip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    DrawText(painter, model.lblStadt, false, clip);
-    painter.setPen(QPen(model.SecZ.colour, model.SecZ.width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(model.SecZ.line);
-    DrawText(painter, model.lbl_time, true, clip);
-    DrawText(painter, model.lbl_date, true, clip);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(MarkGrey);
+    LazyPainter painter(image, clip);
+    DrawText(painter, labels, image, model.lblStadt, false, clip);
+    painter.end();
+    DrawSmoothLine(image, model.SecZ.line.p1(), model.SecZ.line.p2(), model.SecZ.width,
+                   model.SecZ.colour, clip);
+    DrawText(painter, labels, image, model.lbl_time, true, clip);
+    DrawText(painter, labels, image, model.lbl_date, true, clip);
     for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
         if (clip.intersects(mark->toAlignedRect())) {
-            painter.drawEllipse(*mark);
+            QPainter& p = painter.get();
+            p.setPen(Qt::NoPen);
+            p.setBrush(MarkGrey);
+            p.drawEllipse(*mark);
         }
     }
+}
+
+void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip) {
+    LabelGlyphs labels;
+    DrawClockItems(image, model, clip, labels);
 }
 
 QRegion HandArea(const HandLine& hand) {

@@ -40,8 +40,13 @@ struct ClockModel {
     TextItem lbl_date{{}, QStringLiteral("date"), 8.25, true, false};
 };
 
+class LabelGlyphs;
+
 // Draws the hands, marks and labels over the face already in the image, back to front, inside
-// clip (logical pixels).
+// clip (logical pixels). The labels' glyph pictures are kept in labels from one call to the next.
+void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
+                    LabelGlyphs& labels);
+// The same with glyph pictures made for this one call.
 void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip);
 
 // The area a hand covers, as a few small boxes along it rather than one large one, so a tick

@@ -1,6 +1,7 @@
 #include "clock/clock_window.h"
 
 #include "clock/caption_check_box.h"
+#include "clock/device_pixels.h"
 
 #include "settings/setting_keys.h"
 #include "settings/autostart.h"
@@ -613,23 +614,16 @@ void Uhr::composeFrame(const QRegion& area) {
         frame_.setDevicePixelRatio(ratio);
     }
     // The background where something changed, then the items over it, clipped to those places.
-    QRegion logical;
-    for (const QRect& part : area) {
-        const QRect device =
-            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect() &
-            frame_.rect();
-        if (device.isEmpty()) {
-            continue;
-        }
-        const auto bytes = static_cast<std::size_t>(device.width()) * sizeof(QRgb);
-        const auto offset = static_cast<std::size_t>(device.left()) * sizeof(QRgb);
-        for (int y = device.top(); y <= device.bottom(); ++y) {
+    const QRegion device = DevicePixels(area, ratio, frame_.rect());
+    for (const QRect& part : device) {
+        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
             std::memcpy(frame_.scanLine(y) + offset, background_.constScanLine(y) + offset, bytes);
         }
-        logical += part;
     }
-    if (!logical.isEmpty()) {
-        DrawClockItems(frame_, model_, logical);
+    if (!device.isEmpty()) {
+        DrawClockItems(frame_, model_, area, labels_);
     }
 }
 

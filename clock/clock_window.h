@@ -3,6 +3,7 @@
 #include "clock/clock_link.h"
 #include "clock/clock_model.h"
 #include "clock/face_pictures.h"
+#include "clock/label_glyphs.h"
 #include "core/number_text.h"
 #include "platform/services.h"
 
@@ -223,6 +224,7 @@ private:
     bool stretchedFace_ = false; // PaintFace asked for the stretched face
     BackgroundKey backgroundKey_;
     QImage frame_; // background and items, recomposed only where something changed
+    LabelGlyphs labels_;
 
     // Alarm: the last tick's local moment (seconds on a running count).
     std::optional<std::int64_t> previousLocal_;

@@ -1,0 +1,275 @@
+#include "clock/label_glyphs.h"
+
+#include "clock/device_pixels.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace uhr {
+
+namespace {
+
+// Labels and glyph pictures kept: a few labels, and every digit in every place of the time label
+// at two sizes, with room to spare.
+constexpr std::size_t MaxPlaced = 8;
+constexpr std::size_t MaxGlyphs = 512;
+
+const QString Digits = QStringLiteral("0123456789");
+
+// Each colour channel times a / 255, rounded, as Qt's raster engine computes it.
+QRgb ByteMul(QRgb x, uint a) {
+    uint t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    uint u = ((x >> 8) & 0xff00ffu) * a;
+    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return u | t;
+}
+
+// The colour laid over a pixel with a glyph's coverage, as Qt blends text into an opaque image.
+QRgb Blend(QRgb pixel, QRgb colour, uint coverage) {
+    if (coverage == 255) {
+        return colour;
+    }
+    const QRgb over = ByteMul(colour, coverage);
+    return over + ByteMul(pixel, qAlpha(~over));
+}
+
+// True when every digit of the font is as wide as the others: then a text's digits can be
+// exchanged without moving any glyph.
+bool TabularDigits(const QRawFont& font) {
+    const QList<quint32> glyphs = font.glyphIndexesForString(Digits);
+    if (glyphs.size() != Digits.size() || glyphs.contains(0u)) {
+        return false;
+    }
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    return std::all_of(advances.begin(), advances.end(),
+                       [&](const QPointF& a) { return a == advances.front(); });
+}
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+QString DigitPattern(QString text) {
+    for (QChar& c : text) {
+        if (IsDigit(c)) {
+            c = u'0';
+        }
+    }
+    return text;
+}
+
+// Whether text has the pattern, without making a new string on every tick.
+bool HasPattern(const QString& text, const QString& pattern, bool tabular) {
+    if (!tabular) {
+        return text == pattern;
+    }
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsDigit(text[i]) ? pattern[i] != u'0' : pattern[i] != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, const QRectF& rect,
+                                        qreal ratio) {
+    const QString family = font.family();
+    const int pixelSize = font.pixelSize();
+    const int weight = font.weight();
+    for (Placed& p : placed_) {
+        if (p.pixelSize == pixelSize && p.weight == weight && p.ratio == ratio && p.rect == rect &&
+            p.family == family && HasPattern(text, p.pattern, p.tabular)) {
+            return p.usable ? &p : nullptr;
+        }
+    }
+    if (placed_.size() >= MaxPlaced) {
+        pictureCount_ = 0;
+        placed_.clear();
+    }
+    const QRawFont primary = QRawFont::fromFont(font);
+    const bool tabular = primary.isValid() && TabularDigits(primary);
+    Placed& placed = placed_.emplace_back();
+    placed.pattern = tabular ? DigitPattern(text) : text;
+    placed.family = family;
+    placed.pixelSize = pixelSize;
+    placed.weight = weight;
+    placed.ratio = ratio;
+    placed.rect = rect;
+    placed.tabular = tabular;
+
+    // One line, never wrapped, centred in the rectangle even where it is wider, as drawText does.
+    QTextLayout layout(placed.pattern, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (!oneLine || runs.size() != 1) {
+        return nullptr;
+    }
+    const QGlyphRun& run = runs.front();
+    // The glyphs must be the characters one by one, so a character can be looked up alone.
+    if (run.glyphIndexes() != run.rawFont().glyphIndexesForString(placed.pattern)) {
+        return nullptr;
+    }
+    const QPointF origin(rect.x() + (rect.width() - line.naturalTextWidth()) / 2,
+                         rect.y() + (rect.height() - line.height()) / 2);
+    placed.positions = run.positions();
+    for (QPointF& p : placed.positions) {
+        p += origin;
+    }
+    placed.font = run.rawFont();
+    placed.pictures.resize(static_cast<std::size_t>(placed.positions.size()));
+    placed.usable = true;
+    return &placed;
+}
+
+std::optional<LabelGlyphs::Run> LabelGlyphs::layout(const QString& text, const QFont& font,
+                                                    const QRectF& rect) {
+    const Placed* placed = place(text, font, rect, 1);
+    if (placed == nullptr) {
+        return std::nullopt;
+    }
+    const QList<quint32> glyphs = placed->font.glyphIndexesForString(text);
+    if (glyphs.size() != placed->positions.size() || glyphs.contains(0u)) {
+        return std::nullopt;
+    }
+    return Run{placed->font, glyphs, placed->positions};
+}
+
+const LabelGlyphs::Glyph& LabelGlyphs::glyph(const QImage& image, Placed& placed, qsizetype place,
+                                             quint32 index) {
+    std::vector<Glyph>& pictures = placed.pictures[static_cast<std::size_t>(place)];
+    for (const Glyph& g : pictures) {
+        if (g.index == index) {
+            return g;
+        }
+    }
+    // Drawn by Qt at its place in an image as large as the target, so it is rasterised as in the
+    // whole run; then only its inked pixels are kept.
+    const qreal ratio = image.devicePixelRatio();
+    const QPointF at = placed.positions[place];
+    QImage scratch(image.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(Qt::white);
+        QGlyphRun one;
+        one.setRawFont(placed.font);
+        one.setGlyphIndexes({index});
+        one.setPositions({at});
+        painter.drawGlyphRun(QPointF(0, 0), one);
+    }
+    // Where the ink can be: the glyph's outline box, a few pixels more for its smoothed edge.
+    const QRectF outline = placed.font.boundingRect(index).translated(at);
+    const QRect search = QRectF(outline.topLeft() * ratio, outline.size() * ratio)
+                             .toAlignedRect()
+                             .adjusted(-3, -3, 3, 3) &
+                         scratch.rect();
+    QRect ink;
+    for (int y = search.top(); y <= search.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = search.left(); x <= search.right(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    Glyph g{index, {}, ink.topLeft()};
+    if (!ink.isEmpty()) {
+        g.coverage = QImage(ink.size(), QImage::Format_Alpha8);
+        for (int y = 0; y < ink.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(scratch.constScanLine(ink.top() + y));
+            uchar* to = g.coverage.scanLine(y);
+            for (int x = 0; x < ink.width(); ++x) {
+                to[x] = static_cast<uchar>(qAlpha(from[ink.left() + x]));
+            }
+        }
+    }
+    if (++pictureCount_ > MaxGlyphs) {
+        // a clock resized again and again: start afresh rather than grow
+        for (Placed& p : placed_) {
+            for (std::vector<Glyph>& v : p.pictures) {
+                if (&v != &pictures) {
+                    v.clear();
+                }
+            }
+        }
+        pictureCount_ = pictures.size() + 1;
+    }
+    pictures.push_back(std::move(g));
+    return pictures.back();
+}
+
+bool LabelGlyphs::draw(QImage& image, const QString& text, const QFont& font, const QRectF& rect,
+                       QColor colour, const QRegion& clip) {
+    if (image.format() != QImage::Format_RGB32) {
+        return false; // the blend below is the one for opaque pixels
+    }
+    Placed* placed = place(text, font, rect, image.devicePixelRatio());
+    if (placed == nullptr) {
+        return false;
+    }
+    // Only characters the font has, one glyph each, and the same number as places.
+    if (text.size() != placed->positions.size()) {
+        return false;
+    }
+    std::array<quint32, 32> small{};
+    QList<quint32> large;
+    quint32* glyphs = small.data();
+    if (text.size() > static_cast<qsizetype>(small.size())) {
+        large.resize(text.size());
+        glyphs = large.data();
+    }
+    int count = static_cast<int>(text.size());
+    if (!placed->font.glyphIndexesForChars(text.constData(), count, glyphs, &count) ||
+        count != text.size() || std::find(glyphs, glyphs + count, 0u) != glyphs + count) {
+        return false;
+    }
+    const QRegion device = DevicePixels(clip, image.devicePixelRatio(), image.rect());
+    const QRgb source = colour.rgba();
+    for (int i = 0; i < count; ++i) {
+        const Glyph& g = glyph(image, *placed, i, glyphs[i]);
+        if (g.coverage.isNull()) {
+            continue;
+        }
+        const QRect area(g.offset, g.coverage.size());
+        for (const QRect& part : device) {
+            const QRect box = part & area;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const uchar* cover = g.coverage.constScanLine(y - area.top());
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (const uint c = cover[x - area.left()]; c != 0) {
+                        line[x] = Blend(line[x], source, c);
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace uhr

@@ -1,0 +1,144 @@
+#include "clock/label_glyphs.h"
+
+#include "clock/clock_model.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace uhr {
+namespace {
+
+// Every pixel different, so a glyph blended twice, in the wrong place or not at all shows.
+QImage Background(qreal ratio) {
+    QImage image(QSize(148, 148) * ratio, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// What Qt draws for the label's glyph run in one go.
+QImage QtDrawn(const LabelGlyphs::Run& run, qreal ratio, QColor colour) {
+    QImage image = Background(ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(colour);
+    QGlyphRun glyphs;
+    glyphs.setRawFont(run.font);
+    glyphs.setGlyphIndexes(run.glyphs);
+    glyphs.setPositions(run.positions);
+    painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    return image;
+}
+
+QRect Ink(const QImage& image) {
+    const QImage plain = Background(image.devicePixelRatio());
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != plain.pixel(x, y)) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+struct LabelCase {
+    const char* name;
+    const char* text;
+    qreal pointSize;
+    bool bold;
+    QRectF rect;
+};
+
+const LabelCase Labels[] = {
+    {"time at the default size", "16:22:22", 8.25, true, {36, 87, 76, 17}},
+    {"time at midnight", "00:00:00", 8.25, true, {36, 87, 76, 17}},
+    {"time on a larger clock", "23:59:59", 12.3, true, {35.3, 40.2, 113.4, 25.1}},
+    {"German date", "22.12.2026", 8.25, true, {36, 44, 76, 17}},
+    {"date with a month name", "22 Dec 2026", 8.25, true, {36, 44, 76, 17}},
+    {"city", "München", 6.75, false, {37.5, 99, 73, 16}},
+};
+
+// The pictures kept between ticks give, tick after tick and in every pixel ratio, exactly what Qt
+// draws for the run; the run sits where Qt's drawText puts the label.
+TEST(LabelGlyphs, DrawsWhatQtDrawsForTheRun) {
+    const QColor orange(255, 128, 0);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        LabelGlyphs labels;
+        for (const LabelCase& c : Labels) {
+            SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio));
+            const QFont font = LabelFont(c.pointSize, c.bold);
+            const QString text = QString::fromUtf8(c.text);
+            const std::optional<LabelGlyphs::Run> run = labels.layout(text, font, c.rect);
+            ASSERT_TRUE(run.has_value());
+            const QImage expected = QtDrawn(*run, ratio, orange);
+            for (int tick = 0; tick < 2; ++tick) { // made, then from what was kept
+                QImage image = Background(ratio);
+                ASSERT_TRUE(labels.draw(image, text, font, c.rect, orange, QRegion(0, 0, 148, 148)));
+                EXPECT_EQ(image, expected) << "tick " << tick;
+            }
+            if (ratio == 1) {
+                QImage byQt = Background(1);
+                QPainter painter(&byQt);
+                painter.setFont(font);
+                painter.setPen(orange);
+                painter.drawText(c.rect, Qt::AlignCenter | Qt::TextDontClip, text);
+                painter.end();
+                const QRect a = Ink(expected);
+                const QRect b = Ink(byQt);
+                EXPECT_LE(std::abs(a.left() - b.left()), 1) << a.left() << " " << b.left();
+                EXPECT_LE(std::abs(a.top() - b.top()), 1) << a.top() << " " << b.top();
+                EXPECT_EQ(a.size(), b.size());
+            }
+        }
+    }
+}
+
+// A second after a second: the digits change in their places and each is drawn where it belongs.
+TEST(LabelGlyphs, ChangedDigitsAreDrawnInTheirPlaces) {
+    const QColor orange(255, 128, 0);
+    const QFont font = LabelFont(8.25, true);
+    const QRectF rect(36, 87, 76, 17);
+    LabelGlyphs labels;
+    for (const char* time : {"10:20:33", "10:20:34", "10:21:00", "19:59:59", "10:20:33"}) {
+        SCOPED_TRACE(time);
+        const QString text = QString::fromLatin1(time);
+        QImage image = Background(1);
+        ASSERT_TRUE(labels.draw(image, text, font, rect, orange, QRegion(0, 0, 148, 148)));
+        LabelGlyphs fresh;
+        EXPECT_EQ(image, QtDrawn(*fresh.layout(text, font, rect), 1, orange));
+    }
+}
+
+// Only the pixels inside the clip change; a text Qt must shape is left to Qt, nothing drawn.
+TEST(LabelGlyphs, KeepsToTheClipAndLeavesShapedTextsToQt) {
+    const QColor orange(255, 128, 0);
+    const QFont font = LabelFont(8.25, true);
+    LabelGlyphs labels;
+    QImage image = Background(1);
+    const QRect clip(60, 90, 12, 30);
+    ASSERT_TRUE(labels.draw(image, "16:22:22", font, {36, 87, 76, 17}, orange, QRegion(clip)));
+    const QRect ink = Ink(image);
+    EXPECT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(clip.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                    << ink.height();
+
+    for (const char* text : {"\u0633\u0644\u0627\u0645", "\u6771\u4eac", "zwei\nZeilen"}) {
+        SCOPED_TRACE(text);
+        QImage untouched = Background(1);
+        EXPECT_FALSE(labels.draw(untouched, QString::fromUtf8(text), font, {36, 87, 76, 17},
+                                 orange, QRegion(0, 0, 148, 148)));
+        EXPECT_EQ(untouched, Background(1));
+    }
+}
+
+} // namespace
+} // namespace uhr
