@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace uhr {
 
@@ -105,16 +106,41 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip)
 }
 
 QRegion HandArea(const HandLine& hand) {
+    // Bands a few rows high, each as wide as the hand is within reach of them; one rectangle per
+    // band, top to bottom, is a region's own form, so no rectangles need merging.
+    constexpr int Band = 8;
     const QLineF& line = hand.line;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(line.length() / 12)));
     const qreal margin = hand.width / 2 + 2;
-    QRegion area;
-    for (int i = 0; i < pieces; ++i) {
-        const QPointF a = line.pointAt(static_cast<qreal>(i) / pieces);
-        const QPointF b = line.pointAt(static_cast<qreal>(i + 1) / pieces);
-        area +=
-            QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    const qreal top = std::min(line.y1(), line.y2());
+    const qreal bottom = std::max(line.y1(), line.y2());
+    const int first = static_cast<int>(std::floor(top - margin));
+    const int last = static_cast<int>(std::ceil(bottom + margin));
+    auto xAt = [&line](qreal y) {
+        return line.dy() == 0 ? line.x1() : line.x1() + line.dx() * (y - line.y1()) / line.dy();
+    };
+    std::vector<QRect> bands;
+    for (int y = first; y < last; y += Band) {
+        const int end = std::min(y + Band, last);
+        // the part of the hand within reach of these rows
+        const qreal from = std::clamp<qreal>(y - margin, top, bottom);
+        const qreal to = std::clamp<qreal>(end + margin, top, bottom);
+        qreal left = std::min(xAt(from), xAt(to));
+        qreal right = std::max(xAt(from), xAt(to));
+        if (line.dy() == 0) {
+            left = std::min(line.x1(), line.x2());
+            right = std::max(line.x1(), line.x2());
+        }
+        const QRect band(QPoint(static_cast<int>(std::floor(left - margin)), y),
+                         QPoint(static_cast<int>(std::ceil(right + margin)) - 1, end - 1));
+        if (!bands.empty() && bands.back().left() == band.left() &&
+            bands.back().right() == band.right()) {
+            bands.back().setBottom(band.bottom());
+        } else {
+            bands.push_back(band);
+        }
     }
+    QRegion area;
+    area.setRects(bands.data(), static_cast<int>(bands.size()));
     return area;
 }
 

@@ -82,7 +82,8 @@ TEST(LabelGlyphs, DrawsWhatQtDrawsForTheRun) {
             const QImage expected = QtDrawn(*run, ratio, orange);
             for (int tick = 0; tick < 2; ++tick) { // made, then from what was kept
                 QImage image = Background(ratio);
-                ASSERT_TRUE(labels.draw(image, text, font, c.rect, orange, QRegion(0, 0, 148, 148)));
+                ASSERT_TRUE(
+                    labels.draw(image, text, font, c.rect, orange, QRegion(0, 0, 148, 148)));
                 EXPECT_EQ(image, expected) << "tick " << tick;
             }
             if (ratio == 1) {
@@ -128,14 +129,14 @@ TEST(LabelGlyphs, KeepsToTheClipAndLeavesShapedTextsToQt) {
     ASSERT_TRUE(labels.draw(image, "16:22:22", font, {36, 87, 76, 17}, orange, QRegion(clip)));
     const QRect ink = Ink(image);
     EXPECT_FALSE(ink.isEmpty());
-    EXPECT_TRUE(clip.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                    << ink.height();
+    EXPECT_TRUE(clip.contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 
     for (const char* text : {"\u0633\u0644\u0627\u0645", "\u6771\u4eac", "zwei\nZeilen"}) {
         SCOPED_TRACE(text);
         QImage untouched = Background(1);
-        EXPECT_FALSE(labels.draw(untouched, QString::fromUtf8(text), font, {36, 87, 76, 17},
-                                 orange, QRegion(0, 0, 148, 148)));
+        EXPECT_FALSE(labels.draw(untouched, QString::fromUtf8(text), font, {36, 87, 76, 17}, orange,
+                                 QRegion(0, 0, 148, 148)));
         EXPECT_EQ(untouched, Background(1));
     }
 }
