@@ -541,15 +541,26 @@ void Uhr::updateChanged(const ClockModel& before) {
     hand(before.StdZ, model_.StdZ);
     hand(before.MinZ, model_.MinZ);
     hand(before.SecZ, model_.SecZ);
-    auto text = [&](const TextItem& a, const TextItem& b) {
-        if (a.text != b.text || a.visible != b.visible || a.rect != b.rect) {
-            dirty += TextArea(a).toAlignedRect();
-            dirty += TextArea(b).toAlignedRect();
+    auto text = [&](const TextItem& a, const TextItem& b, bool bold) {
+        if (a.text == b.text && a.visible == b.visible && a.rect == b.rect) {
+            return;
         }
+        // Most seconds change one digit of the time: only the glyphs that changed are redrawn.
+        if (a.visible && b.visible && a.rect == b.rect && a.pointSize == b.pointSize &&
+            a.greyed == b.greyed && !a.text.isEmpty()) {
+            if (const std::optional<QRegion> changed =
+                    labels_.changedArea(a.text, b.text, LabelFont(b.pointSize, bold), b.rect,
+                                        size() * devicePixelRatioF(), devicePixelRatioF())) {
+                dirty += *changed;
+                return;
+            }
+        }
+        dirty += TextArea(a).toAlignedRect();
+        dirty += TextArea(b).toAlignedRect();
     };
-    text(before.lbl_time, model_.lbl_time);
-    text(before.lbl_date, model_.lbl_date);
-    text(before.lblStadt, model_.lblStadt);
+    text(before.lbl_time, model_.lbl_time, true);
+    text(before.lbl_date, model_.lbl_date, true);
+    text(before.lblStadt, model_.lblStadt, false);
     if (!dirty.isEmpty()) {
         update(dirty);
     }

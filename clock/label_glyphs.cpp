@@ -7,7 +7,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace uhr {
 
@@ -156,7 +155,7 @@ std::optional<LabelGlyphs::Run> LabelGlyphs::layout(const QString& text, const Q
     return Run{placed->font, glyphs, placed->positions};
 }
 
-const LabelGlyphs::Glyph& LabelGlyphs::glyph(const QImage& image, Placed& placed, qsizetype place,
+const LabelGlyphs::Glyph& LabelGlyphs::glyph(QSize deviceSize, Placed& placed, qsizetype place,
                                              quint32 index) {
     std::vector<Glyph>& pictures = placed.pictures[static_cast<std::size_t>(place)];
     for (const Glyph& g : pictures) {
@@ -166,9 +165,9 @@ const LabelGlyphs::Glyph& LabelGlyphs::glyph(const QImage& image, Placed& placed
     }
     // Drawn by Qt at its place in an image as large as the target, so it is rasterised as in the
     // whole run; then only its inked pixels are kept.
-    const qreal ratio = image.devicePixelRatio();
+    const qreal ratio = placed.ratio;
     const QPointF at = placed.positions[place];
-    QImage scratch(image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage scratch(deviceSize, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     {
@@ -232,26 +231,14 @@ bool LabelGlyphs::draw(QImage& image, const QString& text, const QFont& font, co
     if (placed == nullptr) {
         return false;
     }
-    // Only characters the font has, one glyph each, and the same number as places.
-    if (text.size() != placed->positions.size()) {
-        return false;
-    }
-    std::array<quint32, 32> small{};
-    QList<quint32> large;
-    quint32* glyphs = small.data();
-    if (text.size() > static_cast<qsizetype>(small.size())) {
-        large.resize(text.size());
-        glyphs = large.data();
-    }
-    int count = static_cast<int>(text.size());
-    if (!placed->font.glyphIndexesForChars(text.constData(), count, glyphs, &count) ||
-        count != text.size() || std::find(glyphs, glyphs + count, 0u) != glyphs + count) {
+    QList<quint32> glyphs;
+    if (!glyphsOf(*placed, text, glyphs)) {
         return false;
     }
     const QRegion device = DevicePixels(clip, image.devicePixelRatio(), image.rect());
     const QRgb source = colour.rgba();
-    for (int i = 0; i < count; ++i) {
-        const Glyph& g = glyph(image, *placed, i, glyphs[i]);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyph(image.size(), *placed, i, glyphs[i]);
         if (g.coverage.isNull()) {
             continue;
         }
@@ -270,6 +257,45 @@ bool LabelGlyphs::draw(QImage& image, const QString& text, const QFont& font, co
         }
     }
     return true;
+}
+
+bool LabelGlyphs::glyphsOf(const Placed& placed, const QString& text, QList<quint32>& glyphs) {
+    // Only characters the font has, one glyph each, and the same number as places.
+    if (text.size() != placed.positions.size()) {
+        return false;
+    }
+    glyphs.resize(text.size());
+    int count = static_cast<int>(text.size());
+    return placed.font.glyphIndexesForChars(text.constData(), count, glyphs.data(), &count) &&
+           count == text.size() && !glyphs.contains(0u);
+}
+
+std::optional<QRegion> LabelGlyphs::changedArea(const QString& before, const QString& after,
+                                                const QFont& font, const QRectF& rect,
+                                                QSize deviceSize, qreal ratio) {
+    Placed* placed = place(before, font, rect, ratio);
+    if (placed == nullptr || !HasPattern(after, placed->pattern, placed->tabular)) {
+        return std::nullopt;
+    }
+    QList<quint32> was;
+    QList<quint32> is;
+    if (!glyphsOf(*placed, before, was) || !glyphsOf(*placed, after, is)) {
+        return std::nullopt;
+    }
+    QRegion area;
+    for (qsizetype i = 0; i < is.size(); ++i) {
+        if (was[i] == is[i]) {
+            continue;
+        }
+        for (const quint32 index : {was[i], is[i]}) {
+            const Glyph& g = glyph(deviceSize, *placed, i, index);
+            if (!g.coverage.isNull()) {
+                const QRectF ink(QPointF(g.offset) / ratio, QSizeF(g.coverage.size()) / ratio);
+                area += ink.toAlignedRect();
+            }
+        }
+    }
+    return area;
 }
 
 } // namespace uhr

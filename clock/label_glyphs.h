@@ -37,6 +37,13 @@ public:
     bool draw(QImage& image, const QString& text, const QFont& font, const QRectF& rect,
               QColor colour, const QRegion& clip);
 
+    // Where a label changes (logical pixels) when its text goes from before to after in an image
+    // of the given device size and pixel ratio: only the places whose glyph changed, as the
+    // pixels their old and new glyphs cover. Nothing when the whole label must be redrawn.
+    [[nodiscard]] std::optional<QRegion> changedArea(const QString& before, const QString& after,
+                                                     const QFont& font, const QRectF& rect,
+                                                     QSize deviceSize, qreal ratio);
+
 private:
     struct Glyph {
         quint32 index = 0;
@@ -59,7 +66,9 @@ private:
         std::vector<std::vector<Glyph>> pictures; // per place
     };
     Placed* place(const QString& text, const QFont& font, const QRectF& rect, qreal ratio);
-    const Glyph& glyph(const QImage& image, Placed& placed, qsizetype place, quint32 index);
+    const Glyph& glyph(QSize deviceSize, Placed& placed, qsizetype place, quint32 index);
+    // The text's glyphs, one per place, or false when the text does not fit the places.
+    static bool glyphsOf(const Placed& placed, const QString& text, QList<quint32>& glyphs);
 
     std::vector<Placed> placed_;
     std::size_t pictureCount_ = 0;

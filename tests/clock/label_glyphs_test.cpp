@@ -141,5 +141,57 @@ TEST(LabelGlyphs, KeepsToTheClipAndLeavesShapedTextsToQt) {
     }
 }
 
+// A tick redraws only where the label changed: the background restored there and the new text
+// drawn into it must give the label as drawn afresh.
+TEST(LabelGlyphs, RedrawingOnlyTheChangedGlyphsGivesTheNewLabel) {
+    const QColor orange(255, 128, 0);
+    const QFont font = LabelFont(8.25, true);
+    const QRectF rect(36, 87, 76, 17);
+    const struct {
+        const char* before;
+        const char* after;
+    } ticks[] = {
+        {"10:20:33", "10:20:34"}, {"10:20:39", "10:20:40"},     {"10:59:59", "11:00:00"},
+        {"23:59:59", "00:00:00"}, {"22.12.2026", "23.12.2026"}, {"31.12.2026", "01.01.2027"},
+    };
+    for (const qreal ratio : {1.0, 1.5}) {
+        for (const auto& t : ticks) {
+            SCOPED_TRACE(std::string(t.before) + " to " + t.after + " at " + std::to_string(ratio));
+            LabelGlyphs labels;
+            const QRegion all(0, 0, 148, 148);
+            QImage image = Background(ratio);
+            ASSERT_TRUE(labels.draw(image, t.before, font, rect, orange, all));
+            const std::optional<QRegion> changed =
+                labels.changedArea(t.before, t.after, font, rect, image.size(), ratio);
+            ASSERT_TRUE(changed.has_value());
+            EXPECT_FALSE(changed->isEmpty());
+            const QString a = QString::fromLatin1(t.before);
+            const QString b = QString::fromLatin1(t.after);
+            int differing = 0;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                differing += a[i] != b[i];
+            }
+            if (differing == 1) { // one glyph: a small part of the label
+                EXPECT_LT(changed->boundingRect().width(), rect.width() / 4);
+            }
+            // restore the background where the label changes, then draw the new text there
+            const QImage plain = Background(ratio);
+            QPainter restore(&image);
+            restore.setClipRegion(*changed);
+            restore.drawImage(QPointF(0, 0), plain);
+            restore.end();
+            ASSERT_TRUE(labels.draw(image, t.after, font, rect, orange, *changed));
+
+            QImage fresh = Background(ratio);
+            LabelGlyphs other;
+            ASSERT_TRUE(other.draw(fresh, t.after, font, rect, orange, all));
+            EXPECT_EQ(image, fresh);
+        }
+    }
+    // a text of another form: the whole label is redrawn
+    LabelGlyphs labels;
+    EXPECT_FALSE(labels.changedArea("9:59:59", "10:00:00", font, rect, QSize(148, 148), 1));
+}
+
 } // namespace
 } // namespace uhr
