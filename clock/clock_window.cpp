@@ -116,7 +116,10 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     Zeitgeber.setSingleShot(true);
     Zeitgeber.setTimerType(Qt::PreciseTimer);
     connect(&Zeitgeber, &QTimer::timeout, this, [this] {
+        // The second's picture goes out at once, not through another turn of the event loop.
+        paintAtOnce_ = true;
         Zeitgeber_Timer();
+        paintAtOnce_ = false;
         armTimer();
     });
     shakeTimer_.setTimerType(Qt::PreciseTimer);
@@ -561,7 +564,12 @@ void Uhr::updateChanged(const ClockModel& before) {
     text(before.lbl_time, model_.lbl_time, true);
     text(before.lbl_date, model_.lbl_date, true);
     text(before.lblStadt, model_.lblStadt, false);
-    if (!dirty.isEmpty()) {
+    if (dirty.isEmpty()) {
+        return;
+    }
+    if (paintAtOnce_ && isVisible()) {
+        repaint(dirty);
+    } else {
         update(dirty);
     }
 }

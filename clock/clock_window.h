@@ -225,6 +225,7 @@ private:
     BackgroundKey backgroundKey_;
     QImage frame_; // background and items, recomposed only where something changed
     LabelGlyphs labels_;
+    bool paintAtOnce_ = false; // a tick of the timer paints its changes straight away
 
     // Alarm: the last tick's local moment (seconds on a running count).
     std::optional<std::int64_t> previousLocal_;

@@ -1,7 +1,9 @@
 // Drives the real clock window through a fixed number of ticks, one second apart, on whatever
 // platform Qt is given (xcb under the bench's Xvfb), so a profiler sees the steady tick alone:
-//   uhr_tick_driver TICKS
-// Under callgrind with --instr-atstart=no only the ticks are counted, not the start-up.
+//   uhr_tick_driver TICKS [--cold]
+// Under callgrind with --instr-atstart=no only the ticks are counted, not the start-up. With
+// --cold the caches are flushed before every tick, as a second of other work does, and the
+// median times of the tick and of its painting are printed (microseconds).
 #include "clock/clock_window.h"
 #include "platform/real_services.h"
 #include "settings/settings_store.h"
@@ -9,8 +11,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -30,6 +36,39 @@ void RunTicks(uhr::Uhr& clock, uhr::LocalNow& now, int ticks) {
         QCoreApplication::processEvents();
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+}
+
+// Each tick after the caches were filled with other data; the time of the tick's own work and of
+// the event loop's painting and flushing, apart.
+void RunColdTicks(uhr::Uhr& clock, uhr::LocalNow& now, int ticks) {
+    std::vector<unsigned char> other(64u << 20);
+    std::vector<double> tick;
+    std::vector<double> paint;
+    using Clock = std::chrono::steady_clock;
+    auto us = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
+    unsigned sum = 0;
+    for (int i = 0; i < ticks; ++i) {
+        for (std::size_t k = 0; k < other.size(); k += 64) {
+            other[k] = static_cast<unsigned char>(other[k] + 1);
+            sum += other[k];
+        }
+        now.time = now.time.addSecs(1);
+        const auto t0 = Clock::now();
+        clock.Zeitgeber_Timer();
+        const auto t1 = Clock::now();
+        QCoreApplication::processEvents();
+        const auto t2 = Clock::now();
+        tick.push_back(us(t1 - t0));
+        paint.push_back(us(t2 - t1));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("cold tick %.1f us, paint and flush %.1f us (median of %d; %u)\n", median(tick),
+                median(paint), ticks, sum & 1u);
 }
 
 } // namespace
@@ -62,6 +101,10 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
     }
-    RunTicks(clock, now, ticks);
+    if (argc > 2 && std::strcmp(argv[2], "--cold") == 0) {
+        RunColdTicks(clock, now, ticks);
+    } else {
+        RunTicks(clock, now, ticks);
+    }
     return 0;
 }
