@@ -80,17 +80,31 @@ bool HasPattern(const QString& text, const QString& pattern, bool tabular) {
 
 } // namespace
 
-LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, const QRectF& rect,
-                                        qreal ratio) {
+LabelGlyphs::Placed* LabelGlyphs::find(const QString& text, const QFont& font, const QRectF& rect,
+                                       qreal ratio, bool& found) {
     const QString family = font.family();
     const int pixelSize = font.pixelSize();
     const int weight = font.weight();
     for (Placed& p : placed_) {
         if (p.pixelSize == pixelSize && p.weight == weight && p.ratio == ratio && p.rect == rect &&
             p.family == family && HasPattern(text, p.pattern, p.tabular)) {
+            found = true;
             return p.usable ? &p : nullptr;
         }
     }
+    found = false;
+    return nullptr;
+}
+
+LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, const QRectF& rect,
+                                        qreal ratio) {
+    bool found = false;
+    if (Placed* known = find(text, font, rect, ratio, found); found) {
+        return known;
+    }
+    const QString family = font.family();
+    const int pixelSize = font.pixelSize();
+    const int weight = font.weight();
     if (placed_.size() >= MaxPlaced) {
         pictureCount_ = 0;
         placed_.clear();
@@ -273,7 +287,8 @@ bool LabelGlyphs::glyphsOf(const Placed& placed, const QString& text, QList<quin
 std::optional<QRegion> LabelGlyphs::changedArea(const QString& before, const QString& after,
                                                 const QFont& font, const QRectF& rect,
                                                 QSize deviceSize, qreal ratio) {
-    Placed* placed = place(before, font, rect, ratio);
+    bool found = false;
+    Placed* placed = find(before, font, rect, ratio, found);
     if (placed == nullptr || !HasPattern(after, placed->pattern, placed->tabular)) {
         return std::nullopt;
     }

@@ -39,7 +39,8 @@ public:
 
     // Where a label changes (logical pixels) when its text goes from before to after in an image
     // of the given device size and pixel ratio: only the places whose glyph changed, as the
-    // pixels their old and new glyphs cover. Nothing when the whole label must be redrawn.
+    // pixels their old and new glyphs cover. Nothing when the whole label must be redrawn, also
+    // when it was not drawn before: this never lays out a text or loads a font.
     [[nodiscard]] std::optional<QRegion> changedArea(const QString& before, const QString& after,
                                                      const QFont& font, const QRectF& rect,
                                                      QSize deviceSize, qreal ratio);
@@ -65,6 +66,8 @@ private:
         QList<QPointF> positions;
         std::vector<std::vector<Glyph>> pictures; // per place
     };
+    Placed* find(const QString& text, const QFont& font, const QRectF& rect, qreal ratio,
+                 bool& found);
     Placed* place(const QString& text, const QFont& font, const QRectF& rect, qreal ratio);
     const Glyph& glyph(QSize deviceSize, Placed& placed, qsizetype place, quint32 index);
     // The text's glyphs, one per place, or false when the text does not fit the places.

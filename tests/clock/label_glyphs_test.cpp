@@ -188,8 +188,11 @@ TEST(LabelGlyphs, RedrawingOnlyTheChangedGlyphsGivesTheNewLabel) {
             EXPECT_EQ(image, fresh);
         }
     }
-    // a text of another form: the whole label is redrawn
+    // a label not drawn yet, or a text of another form: the whole label is redrawn
     LabelGlyphs labels;
+    EXPECT_FALSE(labels.changedArea("10:00:00", "10:00:01", font, rect, QSize(148, 148), 1));
+    QImage image = Background(1);
+    ASSERT_TRUE(labels.draw(image, "9:59:59", font, rect, orange, QRegion(0, 0, 148, 148)));
     EXPECT_FALSE(labels.changedArea("9:59:59", "10:00:00", font, rect, QSize(148, 148), 1));
 }
 
