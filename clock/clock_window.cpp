@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "platform/window_flags.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -652,10 +653,43 @@ QImage Uhr::renderFrame() {
     return frame_.copy();
 }
 
+QImage* Uhr::backingImage() const {
+    // Only a paint into this window's own backing store, not a render into another device.
+    QBackingStore* store = backingStore();
+    QPoint offset;
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        redirected(&offset) != device || !offset.isNull()) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool sameLayout = format == QImage::Format_RGB32 ||
+                            format == QImage::Format_ARGB32_Premultiplied ||
+                            format == QImage::Format_ARGB32;
+    return sameLayout && image->size() == frame_.size() &&
+                   image->devicePixelRatio() == frame_.devicePixelRatio()
+               ? image
+               : nullptr;
+}
+
 void Uhr::paintEvent(QPaintEvent* event) {
     // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
     drawBackground(Width() == Height() && stretchedFace_);
     composeFrame(event->region());
+    // The window's backing store is an image of the same opaque pixels on the usual platforms:
+    // the changed rows are copied straight into it, without a painter set up every second.
+    if (QImage* target = backingImage()) {
+        for (const QRect& part :
+             DevicePixels(event->region(), frame_.devicePixelRatio(), frame_.rect())) {
+            const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+            const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                std::memcpy(target->scanLine(y) + offset, frame_.constScanLine(y) + offset, bytes);
+            }
+        }
+        return;
+    }
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(QPointF(0, 0), frame_);

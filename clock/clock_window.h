@@ -220,6 +220,9 @@ private:
     };
     void drawBackground(bool stretched);
     void composeFrame(const QRegion& area);
+    // The image of this window's backing store while a paint event fills it, when its pixels are
+    // laid out as the frame's (32 bits, opaque, same size); otherwise null.
+    [[nodiscard]] QImage* backingImage() const;
     QImage background_;
     bool stretchedFace_ = false; // PaintFace asked for the stretched face
     BackgroundKey backgroundKey_;

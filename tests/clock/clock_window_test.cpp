@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -457,6 +458,34 @@ TEST_F(ClockWindowTest, UnloadWritesTheSevenKeys) {
     EXPECT_EQ(stored(UhrKey::txtStadt), "Abu Dhabi");
     EXPECT_EQ(stored(UhrKey::txtHeight), "50");
     EXPECT_TRUE(world.messages.shown.empty());
+}
+
+// Second after second the window repaints only what changed, straight into its backing store;
+// what is on the screen must stay the whole picture: no trail of an old hand or digit, nothing
+// missing, across a minute, an hour and midnight.
+TEST_F(ClockWindowTest, TickAfterTickTheScreenShowsTheWholePicture) {
+    Uhr& uhr = start();
+    QCoreApplication::processEvents();
+    const struct {
+        int h, m, s;
+    } ticks[] = {{10, 20, 33}, {10, 20, 34}, {10, 20, 35}, {10, 20, 59}, {10, 21, 0},
+                 {10, 59, 59}, {11, 0, 0},   {23, 59, 59}, {0, 0, 0},    {0, 0, 1}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(std::to_string(t.h) + ":" + std::to_string(t.m) + ":" + std::to_string(t.s));
+        tickAt(t.h, t.m, t.s);
+        QCoreApplication::processEvents();
+        const QImage shown =
+            uhr.screen()->grabWindow(uhr.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = uhr.renderFrame();
+        ASSERT_EQ(shown.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                differing += shown.pixel(x, y) != whole.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ClockWindowTest, FrameShowsHandsOverTheFace) {
