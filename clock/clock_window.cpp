@@ -482,7 +482,7 @@ void Uhr::PlaceHourMarks() {
 void Uhr::Zeitgeber_Timer() {
     const ClockModel before = model_;
     const LocalNow now = services_.now();
-    const QString timeText = now.time.toString(QStringLiteral("HH:mm:ss"));
+    const std::string timeText = TimeText({now.time.hour(), now.time.minute(), now.time.second()});
     // An offset that is no number counts as none.
     double offset = number(offsetField()).value_or(0);
     if (!std::isfinite(offset)) {
@@ -490,14 +490,17 @@ void Uhr::Zeitgeber_Timer() {
     }
 
     const HandPoints hands =
-        HandEndPoints(Utf8(timeText), offset, MitteX_, MitteY_, LaengeStdZ_, LaengeMinZ_);
+        HandEndPoints(timeText, offset, MitteX_, MitteY_, LaengeStdZ_, LaengeMinZ_);
     model_.StdZ.line.setP2({hands.hour.x, hands.hour.y});
     model_.MinZ.line.setP2({hands.minute.x, hands.minute.y});
     model_.SecZ.line.setP2({hands.second.x, hands.second.y});
 
-    model_.lbl_time.text = QString::fromStdString(ShiftedTimeText(Utf8(timeText), offset));
+    model_.lbl_time.text = QString::fromStdString(ShiftedTimeText(timeText, offset));
+    // the date's text is formatted when the date changes, not every second
+    if (now.date != today_ || model_.lbl_date.text.isEmpty()) {
+        model_.lbl_date.text = shortDate(now.date);
+    }
     today_ = now.date;
-    model_.lbl_date.text = shortDate(now.date);
     if (offset != 0) {
         model_.lblStadt.text = cityField();
         model_.lblStadt.visible = true;
