@@ -91,7 +91,13 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
     DrawText(painter, labels, image, model.lbl_time, true, clip);
     DrawText(painter, labels, image, model.lbl_date, true, clip);
     for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
-        if (clip.intersects(mark->toAlignedRect())) {
+        if (!clip.intersects(mark->toAlignedRect())) {
+            continue;
+        }
+        if (mark->width() == mark->height() && !painter.active()) {
+            // a round mark is a line of its width and no length
+            DrawSmoothLine(image, mark->center(), mark->center(), mark->width(), MarkGrey, clip);
+        } else {
             QPainter& p = painter.get();
             p.setPen(Qt::NoPen);
             p.setBrush(MarkGrey);
