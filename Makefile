@@ -44,7 +44,8 @@ fuzz: bootstrap
 soak: build
 	@UHR_SOAK=long QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/soak_tests
 
-# The clock beside xclock on one X server: start time, CPU and wake-ups per tick, memory.
+# The clock beside xclock and a bare Qt program on one X server: start time, CPU and wake-ups
+# per tick, memory.
 bench: build
 	@scripts/bench $(BUILD)/app/uhr $(BENCH_SECONDS)
 
