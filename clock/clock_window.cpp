@@ -7,6 +7,7 @@
 #include "settings/autostart.h"
 #include "settings/settings_store.h"
 #include "core/core.h"
+#include "platform/list_box.h"
 #include "platform/window_flags.h"
 
 #include <QBackingStore>
@@ -147,12 +148,7 @@ void Uhr::ensurePanel() {
         w->setGeometry(r);
     };
     auto combo = [&](const char* name, QRect r, const QString& text, const QStringList& items) {
-        auto* box = new QComboBox(Frame1);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
+        auto* box = new ListBox(Frame1, items, text);
         place(box, name, r);
         return box;
     };

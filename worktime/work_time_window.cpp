@@ -5,6 +5,7 @@
 #include "worktime/widgets.h"
 #include "clock/clock_link.h"
 #include "platform/folder_access.h"
+#include "platform/list_box.h"
 #include "platform/services.h"
 #include "platform/svg_pixmap.h"
 
@@ -73,13 +74,7 @@ QLineEdit* TextBox(QWidget* parent, const QString& name, QRect rect) {
 }
 
 QComboBox* TimeBox(QWidget* parent, const QString& name, QRect rect, const QStringList& items) {
-    auto* box = Place(new QComboBox(parent), name, rect);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    return box;
+    return Place<QComboBox>(new ListBox(parent, items, QString()), name, rect);
 }
 
 LinedFrame* Frame(QWidget* parent, const QString& name, QRect rect) {

@@ -4,7 +4,9 @@
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,49 @@ TEST_F(ClockPanelTest, PressAndReleaseStoresThePlace) {
     EXPECT_EQ(stored(UhrKey::uhrLeft), "3000");
     EXPECT_EQ(uhr->UhrTOP, "4500");
     EXPECT_EQ(uhr->uhrLeft, "3000");
+}
+
+// Typed into the panel's lists, a text stays as typed: no completion from the items, and Enter
+// chooses nothing, also not an item that matches in another letter case. Only a choice from the
+// list, here by the keyboard's arrow, picks an item.
+TEST_F(ClockPanelTest, TypingIntoTheListsChoosesNothing) {
+    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    QApplication::setActiveWindow(uhr.get()); // as the window a user types into
+    auto type = [](QComboBox* box, const char* text) {
+        box->setFocus();
+        box->lineEdit()->clear();
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    struct CityCase {
+        const char* typed;
+    } cities[] = {{"Tok"}, {"samoa"}, {"BERLIN"}, {"M"}};
+    for (const CityCase& c : cities) {
+        SCOPED_TRACE(c.typed);
+        uhr->txtWorldtime->setText("3");
+        type(uhr->txtStadt, c.typed);
+        EXPECT_EQ(uhr->txtStadt->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(uhr->txtWorldtime->text(), "3") << "typing raised a choice";
+    }
+
+    type(uhr->Wecker, "1");
+    QTest::keyClick(uhr->txtWorldtime, Qt::Key_Tab);
+    EXPECT_EQ(uhr->Wecker->currentText(), "1");
+    EXPECT_EQ(uhr->alarmText(), "1");
+
+    const int face = uhr->currentFace();
+    const QString storedFace = stored(UhrKey::lbl_TYPE);
+    type(uhr->Combo1, "3");
+    EXPECT_EQ(uhr->currentFace(), face);
+    EXPECT_EQ(stored(UhrKey::lbl_TYPE), storedFace);
+
+    // a choice from the list by the keyboard still picks
+    uhr->txtStadt->setCurrentIndex(uhr->txtStadt->findText("Tokio") - 1);
+    uhr->txtStadt->setFocus();
+    QTest::keyClick(uhr->txtStadt, Qt::Key_Down);
+    EXPECT_EQ(uhr->txtStadt->currentText(), "Tokio");
+    EXPECT_EQ(uhr->txtWorldtime->text(), "8");
 }
 
 TEST_F(ClockPanelTest, RightPressOpensThePanel) {

@@ -1,6 +1,9 @@
 #include "tests/worktime/work_time_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace uhr::test {
 namespace {
@@ -117,6 +120,46 @@ TEST_F(DayEntryTest, AlarmFollowsTheLeavingTime) {
         step.action();
         EXPECT_EQ(clock.alarm, step.alarm);
     }
+}
+
+// What the user types into a time box is what the box holds: no completion from the items ("5"
+// stays "5", not "50"), leaving the box keeps it, and a wheel turn over a closed box changes
+// nothing, neither the box nor the alarm.
+TEST_F(DayEntryTest, ATypedTimeStaysAsTypedAndTheWheelTurnsOnlyAnOpenList) {
+    preset(ZeitKey::geht_h, "16");
+    preset(ZeitKey::geht_min, "30");
+    frmZeit& w = open();
+    w.show();
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {{"5", "5"}, {"1", "1"}, {"0", "0"}, {"2", "2"}};
+    QApplication::setActiveWindow(&w); // as the window a user types into
+    for (QComboBox* box : {w.kommt_h, w.kommt_min, w.geht_h, w.geht_min}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(box->objectName().toStdString() + " typed " + c.typed);
+            box->setFocus();
+            box->lineEdit()->clear();
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(w.pause_min, Qt::Key_Tab); // on to another field
+            EXPECT_EQ(box->currentText(), c.kept);
+        }
+    }
+    w.geht_h->setEditText("16");
+    w.geht_min->lineEdit()->clear();
+    QTest::keyClicks(w.geht_min, "5");
+    EXPECT_EQ(clock.alarm, "16:5:00");
+
+    auto turn = [](QComboBox* box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    turn(w.geht_h);
+    EXPECT_EQ(w.geht_h->currentText(), "16");
+    EXPECT_EQ(clock.alarm, "16:5:00");
 }
 
 // --- "calc" ---------------------------------------------------------------------------
