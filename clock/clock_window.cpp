@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 #include "core/core.h"
 #include "platform/list_box.h"
+#include "platform/typed_key.h"
 #include "platform/window_flags.h"
 
 #include <QBackingStore>
@@ -796,9 +797,9 @@ bool Uhr::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const char16_t code = text.isEmpty() ? 0 : text.at(0).unicode();
-        if (watched == txtWorldtime && !text.isEmpty() && !OffsetKeyPasses(code)) {
+        // Delete, the arrows and Tab type no character: they are not filtered
+        const std::optional<char16_t> typed = TypedCharacter(*key);
+        if (watched == txtWorldtime && typed && !OffsetKeyPasses(*typed)) {
             return true; // the typed character is dropped
         }
         if (watched == txtHeight && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

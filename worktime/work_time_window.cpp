@@ -8,6 +8,7 @@
 #include "platform/list_box.h"
 #include "platform/services.h"
 #include "platform/svg_pixmap.h"
+#include "platform/typed_key.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -331,11 +332,8 @@ bool frmZeit::eventFilter(QObject* watched, QEvent* event) {
         }
         // The four time boxes take digits, the comma and backspace; keys that type nothing
         // (arrows, Delete, Tab) are no characters and pass.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool typesNothing = text.isEmpty() || key->key() == Qt::Key_Delete ||
-                                  key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (!typesNothing && !TimeKeyPasses(text.front().unicode())) {
+        const std::optional<char16_t> typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
+        if (typed && !TimeKeyPasses(*typed)) {
             return true;
         }
         break;

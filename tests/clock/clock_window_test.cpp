@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -249,6 +250,19 @@ TEST_F(ClockWindowTest, OffsetFieldTakesOnlyDigits) {
     EXPECT_EQ(uhr.txtWorldtime->text(), "53");
     QTest::keyClick(uhr.txtWorldtime, Qt::Key_Backspace);
     EXPECT_EQ(uhr.txtWorldtime->text(), "53");
+    // keys that type no character pass: Delete deletes, the arrows move, Tab leaves the field
+    uhr.txtWorldtime->setCursorPosition(0);
+    QTest::keyClick(uhr.txtWorldtime, Qt::Key_Delete);
+    EXPECT_EQ(uhr.txtWorldtime->text(), "3");
+    QTest::keyClick(uhr.txtWorldtime, Qt::Key_End);
+    EXPECT_EQ(uhr.txtWorldtime->cursorPosition(), 1);
+    QTest::mousePress(&uhr, Qt::RightButton, {}, QPoint(20, 20)); // the panel opens
+    QTest::mouseRelease(&uhr, Qt::RightButton, {}, QPoint(20, 20));
+    QApplication::setActiveWindow(&uhr);
+    uhr.txtWorldtime->setFocus();
+    ASSERT_TRUE(uhr.txtWorldtime->hasFocus());
+    QTest::keyClick(uhr.txtWorldtime, Qt::Key_Tab);
+    EXPECT_FALSE(uhr.txtWorldtime->hasFocus());
 }
 
 TEST_F(ClockWindowTest, Alarm) {
