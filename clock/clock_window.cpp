@@ -34,6 +34,9 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 constexpr double DefaultSide = 2220;
+// The smallest clock, as the size field's Enter key applies it: a smaller one (a typed "0") would
+// leave the user a clock of a pixel or none, at every later start too.
+constexpr double MinSide = 1000;
 
 // Twips to whole logical pixels, a half to the even neighbour.
 int Px(double twips) {
@@ -360,7 +363,11 @@ void Uhr::Form_Load() {
     if (!number(sizeText())) {
         setSizeText(QStringLiteral("2220"));
     }
-    const double side = number(sizeText()).value_or(DefaultSide);
+    double side = number(sizeText()).value_or(DefaultSide);
+    if (side < MinSide) {
+        side = MinSide;
+        setSizeText(QString::number(MinSide));
+    }
     setWidth(side);
     setHeight(side);
 
@@ -766,7 +773,7 @@ void Uhr::txtHeight_KeyPress(char16_t code) {
 
 void Uhr::closeIt() {
     if (const std::optional<double> size = number(sizeText())) {
-        setHeight(*size);
+        setHeight(std::max(*size, MinSide));
     } else {
         setSizeText(QStringLiteral("2220"));
     }
@@ -882,6 +889,12 @@ void Uhr::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Uhr::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Only the left button's double-click opens the time sheet; another button's second press is
+    // a press like the first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (elementAt(event->position()) == Element::Face && callbacks_.showWorkTime) {
         callbacks_.showWorkTime();
     }
@@ -997,7 +1010,8 @@ void Uhr::imgOpen_Click() {
 void Uhr::imgRight_Click() {
     // A size field that is no number docks as for the default size.
     const QRect screen = screenTwips();
-    setLeft(screen.x() + screen.width() - number(sizeText()).value_or(DefaultSide));
+    setLeft(screen.x() + screen.width() -
+            std::max(number(sizeText()).value_or(DefaultSide), MinSide));
     closeIt();
 }
 

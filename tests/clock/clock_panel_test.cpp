@@ -239,6 +239,41 @@ TEST_F(ClockPanelTest, WeiterAppliesTheSize) {
     }
 }
 
+// A size below the smallest clock, typed and applied with "weiter" or the dock button, or found
+// in the store at start-up, becomes the smallest clock: 1000 twips, shown in the field and stored.
+TEST_F(ClockPanelTest, ASizeBelowTheSmallestClockBecomesTheSmallest) {
+    for (const char* typed : {"0", "-500", "50", "999"}) {
+        for (const bool dock : {false, true}) {
+            SCOPED_TRACE(std::string(typed) + (dock ? " docked" : " weiter"));
+            uhr->txtHeight->setText(typed);
+            if (dock) {
+                uhr->imgRight_Click();
+                EXPECT_EQ(uhr->Left(), NearestPixelTwips(19200 - 1000));
+            } else {
+                uhr->closeIt();
+            }
+            EXPECT_EQ(uhr->Height(), NearestPixelTwips(1000));
+            EXPECT_EQ(uhr->Width(), uhr->Height());
+            EXPECT_EQ(uhr->txtHeight->text(), QString::number(uhr->Height()));
+        }
+    }
+    uhr->close();
+    EXPECT_EQ(stored(UhrKey::txtHeight), QString::number(NearestPixelTwips(1000)));
+
+    for (const char* kept : {"0", "-500", "50"}) {
+        SCOPED_TRACE(std::string("stored ") + kept);
+        ASSERT_TRUE(writeSettings(*settings, {{UhrKey::txtHeight, kept}}));
+        Uhr::Callbacks none;
+        none.unloadAllForms = [] {};
+        Uhr again(world.services, *settings, none);
+        again.Form_Load();
+        again.Zeitgeber.stop();
+        EXPECT_EQ(again.Height(), NearestPixelTwips(1000));
+        again.ensurePanel();
+        EXPECT_EQ(again.txtHeight->text(), "1000");
+    }
+}
+
 TEST_F(ClockPanelTest, DockingAtTheRightEdge) {
     uhr->mouseDownOn(Uhr::Element::Face, {20, 20}, Qt::RightButton);
     uhr->setLeft(3000);
@@ -377,6 +412,11 @@ TEST_F(ClockPanelTest, PanelCommands) {
     EXPECT_EQ(workTimeShown, 1);
     QTest::mouseDClick(uhr.get(), Qt::LeftButton, {}, QPoint(20, 74));
     EXPECT_EQ(workTimeShown, 2);
+    // the right button's double-click opens the panel, not the time sheet
+    uhr->closeIt();
+    QTest::mouseDClick(uhr.get(), Qt::RightButton, {}, QPoint(20, 74));
+    EXPECT_EQ(workTimeShown, 2);
+    EXPECT_TRUE(uhr->Frame1->isVisible());
 
     uhr->Image1_Click();
     ASSERT_EQ(world.openedUrls.size(), 1);
