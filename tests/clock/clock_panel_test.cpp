@@ -221,9 +221,9 @@ TEST_F(ClockPanelTest, WeiterAppliesTheSize) {
     } cases[] = {
         {"3000", "3000", 3000, "3000"},
         {"no number", "gross", 2220, "2220"},
-        {"no limit below 1000", "300", 300, "300"},
-        {"below one pixel", "3", 15, "15"},
-        {"negative", "-500", 15, "15"},
+        {"below the smallest clock", "300", 1005, "1005"},
+        {"below one pixel", "3", 1005, "1005"},
+        {"negative", "-500", 1005, "1005"},
         {"larger than the screen", "99999999", 11520, "11520"},
     };
     for (const Case& c : cases) {
