@@ -91,8 +91,17 @@ sed -n 2p "$list" | grep -q $'^Tag\t\\[h\\]\tKostentr\xe4ger\tT\xe4tigkeit\tKW '
 sed -n 4p "$list" | grep -q $'^Mon\t' || fail "line 4 is not Monday"
 sed -n 8p "$list" | grep -q $'^Fre\t' || fail "line 8 is not Friday"
 
+note "a minute typed into its box is kept as typed"
+# kommt_min in Frame1: (7, 16) + (104, 24), 49 x 21; its edit part at the left
+click_in "$sheet" 125 50
+wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $sheet ]" || fail "the time sheet has no focus"
+xdotool key End BackSpace BackSpace BackSpace
+xdotool type --delay 40 5
+xdotool key Tab
+
 note "closing the clock closes the time sheet and stores both"
 close_clock "$clock"
+expect_stored Zeit kommt_min 5
 [ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
     fail "the time sheet did not store its 22 keys"
 expect_stored Zeit Pfad "$archive/"
