@@ -66,6 +66,8 @@ TEST_F(ClockPanelTest, DragSnapsToTheLeftTopAndBottomEdges) {
         int expectedLeft, expectedTop;
     } cases[] = {
         {"30 twips from the left snaps to 0", 30, 3000, 0, 3000},
+        {"60 twips from the left stays", 60, 3000, 60, 3000},
+        {"60 twips from the top stays", 3000, 60, 3000, 60},
         {"beyond the left edge snaps to 0", -200, 3000, 0, 3000},
         {"near the top snaps to 0", 3000, 30, 3000, 0},
         {"beyond the top snaps to 0", 3000, -200, 3000, 0},

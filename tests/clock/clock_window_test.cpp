@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace uhr {
 namespace {
@@ -499,6 +500,33 @@ TEST_F(ClockWindowTest, TickAfterTickTheScreenShowsTheWholePicture) {
             }
         }
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// Each of the twelve faces shows its own picture: most of the dial differs from the bare window
+// colour, and no two faces give the same frame.
+TEST_F(ClockWindowTest, EveryFaceShowsItsOwnPicture) {
+    Uhr& uhr = start();
+    uhr.ensurePanel();
+    tickAt(10, 8, 37);
+    const QRgb bare = uhr.palette().color(QPalette::Window).rgb();
+    std::vector<QImage> frames;
+    for (int face = 0; face < 12; ++face) {
+        SCOPED_TRACE(face);
+        uhr.Combo1_Click(face);
+        ASSERT_EQ(uhr.currentFace(), face);
+        const QImage frame = uhr.renderFrame();
+        int painted = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                painted += frame.pixel(x, y) != bare;
+            }
+        }
+        EXPECT_GT(painted, frame.width() * frame.height() / 2) << "a bare dial";
+        for (std::size_t other = 0; other < frames.size(); ++other) {
+            EXPECT_NE(frame, frames[other]) << "the same picture as face " << other;
+        }
+        frames.push_back(frame);
     }
 }
 
