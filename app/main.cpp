@@ -1,4 +1,5 @@
 #include "clock/clock_window.h"
+#include "platform/qt_translations.h"
 #include "platform/real_services.h"
 #include "platform/termination.h"
 #include "settings/settings_store.h"
@@ -29,6 +30,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     uhr::Services services = uhr::RealServices();
+    // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
+    const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
     uhr::SettingsStore store(services.configFolder);
 
     std::unique_ptr<uhr::WorkTimeOpener> workTime;

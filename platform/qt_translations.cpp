@@ -1,0 +1,19 @@
+#include "platform/qt_translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+namespace uhr {
+
+std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale, const QString& folder) {
+    auto translator = std::make_unique<QTranslator>();
+    const QString from =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), from) ||
+        !QCoreApplication::installTranslator(translator.get())) {
+        return nullptr;
+    }
+    return translator;
+}
+
+} // namespace uhr
