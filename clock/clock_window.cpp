@@ -191,7 +191,9 @@ void Uhr::ensurePanel() {
     txtStadt = combo("txtStadt", PxRect(210, 465, 1590, 315), early_.city, cities);
     cmd_auto = button("cmd_auto", PxRect(1890, 450, 1485, 285), QStringLiteral("AutoStart"));
     cmd_aus = button("cmd_aus", PxRect(1890, 765, 1485, 285), QStringLiteral("kein AutoStart"));
-    Label2 = label("Label2", PxRect(210, 810, 1095, 255), QStringLiteral("Zeitversatz [h]:"));
+    // 1095 twips wide in the layout, a few pixels short of the caption in this font: it reaches
+    // to the offset field beside it, in the same place
+    Label2 = label("Label2", PxRect(210, 810, 1155, 255), QStringLiteral("Zeitversatz [h]:"));
     txtWorldtime = new QLineEdit(early_.offset, Frame1);
     place(txtWorldtime, "txtWorldtime", PxRect(1365, 810, 390, 285));
     txtWorldtime->installEventFilter(this);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -423,6 +424,28 @@ TEST_F(ClockPanelTest, PanelCommands) {
     uhr->Image1_Click();
     ASSERT_EQ(world.openedUrls.size(), 1);
     EXPECT_TRUE(world.openedUrls[0].startsWith("https://"));
+}
+
+} // namespace
+} // namespace uhr
+
+namespace uhr {
+namespace {
+
+// Every caption of the open panel is whole: its text fits the room its control gives it.
+TEST_F(ClockPanelTest, EveryCaptionOfThePanelIsWhole) {
+    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    for (QLabel* label : uhr->Frame1->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) {
+            continue; // a picture
+        }
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width())
+            << label->text().toStdString();
+    }
 }
 
 } // namespace
