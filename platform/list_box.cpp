@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace uhr {
 
@@ -14,6 +17,16 @@ ListBox::ListBox(QWidget* parent, const QStringList& items, const QString& text)
     addItems(items);
     setCurrentIndex(-1);
     setEditText(text);
+}
+
+void ListBox::showPopup() {
+    QAbstractItemView* list = view();
+    int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems()) {
+        needed += list->verticalScrollBar()->sizeHint().width();
+    }
+    list->setMinimumWidth(std::max(width(), needed));
+    QComboBox::showPopup();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

@@ -13,6 +13,9 @@ class ListBox : public QComboBox {
 public:
     ListBox(QWidget* parent, const QStringList& items, const QString& text);
 
+    // The list opens at least as wide as its longest entry, however narrow the box.
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

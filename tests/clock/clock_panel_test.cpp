@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -445,6 +446,24 @@ TEST_F(ClockPanelTest, EveryCaptionOfThePanelIsWhole) {
                                                           -label->margin(), -label->margin());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width())
             << label->text().toStdString();
+    }
+}
+
+// The alarm and city lists open as wide as their longest entry: every entry whole.
+TEST_F(ClockPanelTest, TheListsShowEveryEntryWhole) {
+    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    for (QComboBox* box : {uhr->Wecker, uhr->txtStadt, uhr->Combo1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        for (int row = 0; row < box->count(); ++row) {
+            const QString text = box->itemText(row);
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text), list->viewport()->width())
+                << text.toStdString();
+        }
+        box->hidePopup();
     }
 }
 
