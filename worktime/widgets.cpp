@@ -33,14 +33,6 @@ std::chrono::year_month_day Ymd(const QDate& date) {
                                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-int Px(double twips) {
-    return static_cast<int>(RoundHalfEven(twips / TwipsPerPixel));
-}
-
-QRect PxRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
 QFont SansFont(double points, bool bold) {
     QFont font = PixelFont(QStringLiteral("DejaVu Sans"), QFont::SansSerif, points, bold);
     // The condensed cut comes closest to the narrow bitmap font the layout was drawn for.

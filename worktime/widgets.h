@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/twips.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -21,13 +23,6 @@ inline const QString ProgramTitle = QStringLiteral("Uhr");
 
 [[nodiscard]] QString FromUtf8(std::string_view utf8);
 [[nodiscard]] std::chrono::year_month_day Ymd(const QDate& date);
-
-// Everything in the working-time window is placed in twips; a logical pixel is 15 of them.
-inline constexpr int TwipsPerPixel = 15;
-
-// Twips to whole logical pixels, a half to the even neighbour.
-[[nodiscard]] int Px(double twips);
-[[nodiscard]] QRect PxRect(int left, int top, int width, int height);
 
 // The fonts of the window: a sans-serif and a serif font of the system stand in for
 // "MS Sans Serif" and "MS Serif", at the same point sizes (pixels at 96 dpi, so the layout does

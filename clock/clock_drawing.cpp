@@ -1,0 +1,143 @@
+#include "clock/clock_window.h"
+
+#include "clock/window_units.h"
+#include "clock/device_pixels.h"
+#include "platform/window_flags.h"
+
+#include <QBackingStore>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
+
+#include <cstring>
+
+namespace uhr {
+
+// --- faces and outline ---------------------------------------------------------------------
+
+void Uhr::selectFace(int face) {
+    if (face < 0 || face >= FacePictures::Count) {
+        return;
+    }
+    if (face != currentFace_) {
+        currentFace_ = face;
+        update();
+    }
+}
+
+void Uhr::drawBackground(bool stretched) {
+    const BackgroundKey key{currentFace_, size(), devicePixelRatioF(), stretched};
+    if (key == backgroundKey_) {
+        return; // already drawn at this size
+    }
+    const QColor window = palette().color(QPalette::Window);
+    if (stretched) {
+        background_ = faces_.render(currentFace_, size(), key.ratio, window);
+    } else {
+        background_ = QImage(size() * key.ratio, QImage::Format_RGB32);
+        background_.setDevicePixelRatio(key.ratio);
+        background_.fill(window);
+        QPainter painter(&background_);
+        painter.drawImage(
+            QPointF(0, 0),
+            faces_.render(currentFace_, faces_.nativeSize(currentFace_), key.ratio, window));
+    }
+    backgroundKey_ = key;
+    update();
+}
+
+void Uhr::PaintFace() {
+    if (Width() != Height()) {
+        return;
+    }
+    // The stretched face is drawn when the window is next painted, so the start-up shows the
+    // window before it spends time on the picture and its fonts.
+    stretchedFace_ = true;
+    const BackgroundKey wanted{currentFace_, size(), devicePixelRatioF(), true};
+    if (!(wanted == backgroundKey_)) {
+        update();
+    }
+}
+
+void Uhr::composeFrame(const QRegion& area) {
+    const qreal ratio = devicePixelRatioF();
+    if (frame_.size() != background_.size()) {
+        frame_ = QImage(background_.size(), QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(ratio);
+    }
+    // The background where something changed, then the items over it, clipped to those places.
+    const QRegion device = DevicePixels(area, ratio, frame_.rect());
+    for (const QRect& part : device) {
+        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::memcpy(frame_.scanLine(y) + offset, background_.constScanLine(y) + offset, bytes);
+        }
+    }
+    if (!device.isEmpty()) {
+        DrawClockItems(frame_, model_, area, labels_);
+    }
+}
+
+QImage Uhr::renderFrame() {
+    drawBackground(Width() == Height() && stretchedFace_);
+    composeFrame(rect());
+    return frame_.copy();
+}
+
+QImage* Uhr::backingImage() const {
+    // Only a paint into this window's own backing store, not a render into another device.
+    QBackingStore* store = backingStore();
+    QPoint offset;
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        redirected(&offset) != device || !offset.isNull()) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool sameLayout = format == QImage::Format_RGB32 ||
+                            format == QImage::Format_ARGB32_Premultiplied ||
+                            format == QImage::Format_ARGB32;
+    return sameLayout && image->size() == frame_.size() &&
+                   image->devicePixelRatio() == frame_.devicePixelRatio()
+               ? image
+               : nullptr;
+}
+
+void Uhr::paintEvent(QPaintEvent* event) {
+    // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
+    drawBackground(Width() == Height() && stretchedFace_);
+    composeFrame(event->region());
+    // The window's backing store is an image of the same opaque pixels on the usual platforms:
+    // the changed rows are copied straight into it, without a painter set up every second.
+    if (QImage* target = backingImage()) {
+        for (const QRect& part :
+             DevicePixels(event->region(), frame_.devicePixelRatio(), frame_.rect())) {
+            const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+            const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                std::memcpy(target->scanLine(y) + offset, frame_.constScanLine(y) + offset, bytes);
+            }
+        }
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPointF(0, 0), frame_);
+}
+
+void Uhr::Rund() {
+    setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
+}
+
+void Uhr::Eckig() {
+    setMask(QRegion(0, 0, width(), height()));
+}
+
+void Uhr::TopWindow() {
+    topmost_ = true;
+    SetKeepAbove(*this, true);
+}
+
+} // namespace uhr
