@@ -9,8 +9,6 @@
 #include <QPaintEvent>
 #include <QRegion>
 
-#include <cstring>
-
 namespace uhr {
 
 // --- faces and outline ---------------------------------------------------------------------
@@ -59,7 +57,7 @@ void Uhr::PaintFace() {
     }
 }
 
-void Uhr::composeFrame(const QRegion& area) {
+QRegion Uhr::composeFrame(const QRegion& area) {
     const qreal ratio = devicePixelRatioF();
     if (frame_.size() != background_.size()) {
         frame_ = QImage(background_.size(), QImage::Format_RGB32);
@@ -67,16 +65,11 @@ void Uhr::composeFrame(const QRegion& area) {
     }
     // The background where something changed, then the items over it, clipped to those places.
     const QRegion device = DevicePixels(area, ratio, frame_.rect());
-    for (const QRect& part : device) {
-        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-        const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(frame_.scanLine(y) + offset, background_.constScanLine(y) + offset, bytes);
-        }
-    }
+    CopyPixels(background_, frame_, device);
     if (!device.isEmpty()) {
         DrawClockItems(frame_, model_, area, labels_);
     }
+    return device;
 }
 
 QImage Uhr::renderFrame() {
@@ -95,6 +88,9 @@ QImage* Uhr::backingImage() const {
         return nullptr;
     }
     auto* image = static_cast<QImage*>(device);
+    if (!image->isDetached()) {
+        return nullptr; // shared with a copy: writing would detach it from the platform's buffer
+    }
     const QImage::Format format = image->format();
     const bool sameLayout = format == QImage::Format_RGB32 ||
                             format == QImage::Format_ARGB32_Premultiplied ||
@@ -108,18 +104,11 @@ QImage* Uhr::backingImage() const {
 void Uhr::paintEvent(QPaintEvent* event) {
     // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
     drawBackground(Width() == Height() && stretchedFace_);
-    composeFrame(event->region());
+    const QRegion device = composeFrame(event->region());
     // The window's backing store is an image of the same opaque pixels on the usual platforms:
     // the changed rows are copied straight into it, without a painter set up every second.
     if (QImage* target = backingImage()) {
-        for (const QRect& part :
-             DevicePixels(event->region(), frame_.devicePixelRatio(), frame_.rect())) {
-            const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-            const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                std::memcpy(target->scanLine(y) + offset, frame_.constScanLine(y) + offset, bytes);
-            }
-        }
+        CopyPixels(frame_, *target, device);
         return;
     }
     QPainter painter(this);

@@ -121,21 +121,18 @@ QRegion HandArea(const HandLine& hand) {
     const qreal bottom = std::max(line.y1(), line.y2());
     const int first = static_cast<int>(std::floor(top - margin));
     const int last = static_cast<int>(std::ceil(bottom + margin));
-    auto xAt = [&line](qreal y) {
-        return line.dy() == 0 ? line.x1() : line.x1() + line.dx() * (y - line.y1()) / line.dy();
-    };
+    // where the hand is at a height; a level hand is everywhere along its length
+    auto xAt = [&line](qreal y) { return line.x1() + line.dx() * (y - line.y1()) / line.dy(); };
     std::vector<QRect> bands;
     for (int y = first; y < last; y += Band) {
         const int end = std::min(y + Band, last);
         // the part of the hand within reach of these rows
         const qreal from = std::clamp<qreal>(y - margin, top, bottom);
         const qreal to = std::clamp<qreal>(end + margin, top, bottom);
-        qreal left = std::min(xAt(from), xAt(to));
-        qreal right = std::max(xAt(from), xAt(to));
-        if (line.dy() == 0) {
-            left = std::min(line.x1(), line.x2());
-            right = std::max(line.x1(), line.x2());
-        }
+        const qreal a = line.dy() == 0 ? line.x1() : xAt(from);
+        const qreal b = line.dy() == 0 ? line.x2() : xAt(to);
+        const qreal left = std::min(a, b);
+        const qreal right = std::max(a, b);
         const QRect band(QPoint(static_cast<int>(std::floor(left - margin)), y),
                          QPoint(static_cast<int>(std::ceil(right + margin)) - 1, end - 1));
         if (!bands.empty() && bands.back().left() == band.left() &&

@@ -277,7 +277,7 @@ void Uhr::Zeitgeber_Timer() {
 
     model_.lbl_time.text = QString::fromStdString(ShiftedTimeText(timeText, offset));
     // the date's text is formatted when the date changes, not every second
-    if (now.date != today_ || model_.lbl_date.text.isEmpty()) {
+    if (now.date != today_) {
         model_.lbl_date.text = shortDate(now.date);
     }
     today_ = now.date;

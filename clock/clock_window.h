@@ -219,7 +219,8 @@ private:
         bool operator==(const BackgroundKey&) const = default;
     };
     void drawBackground(bool stretched);
-    void composeFrame(const QRegion& area);
+    // Recomposes the frame where area (logical pixels) lies; returns the device pixels it touched.
+    QRegion composeFrame(const QRegion& area);
     // The image of this window's backing store while a paint event fills it, when its pixels are
     // laid out as the frame's (32 bits, opaque, same size); otherwise null.
     [[nodiscard]] QImage* backingImage() const;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+
+#include <cstring>
 
 namespace uhr {
 
@@ -19,6 +22,17 @@ namespace uhr {
             image;
     }
     return device;
+}
+
+// Copies the given device pixels of one 32-bit image into another of the same size.
+inline void CopyPixels(const QImage& from, QImage& to, const QRegion& device) {
+    for (const QRect& part : device) {
+        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, bytes);
+        }
+    }
 }
 
 } // namespace uhr

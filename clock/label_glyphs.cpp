@@ -1,6 +1,7 @@
 #include "clock/label_glyphs.h"
 
 #include "clock/device_pixels.h"
+#include "clock/pixel_blend.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -18,24 +19,6 @@ constexpr std::size_t MaxPlaced = 8;
 constexpr std::size_t MaxGlyphs = 512;
 
 const QString Digits = QStringLiteral("0123456789");
-
-// Each colour channel times a / 255, rounded, as Qt's raster engine computes it.
-QRgb ByteMul(QRgb x, uint a) {
-    uint t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    uint u = ((x >> 8) & 0xff00ffu) * a;
-    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return u | t;
-}
-
-// The colour laid over a pixel with a glyph's coverage, as Qt blends text into an opaque image.
-QRgb Blend(QRgb pixel, QRgb colour, uint coverage) {
-    if (coverage == 255) {
-        return colour;
-    }
-    const QRgb over = ByteMul(colour, coverage);
-    return over + ByteMul(pixel, qAlpha(~over));
-}
 
 // True when every digit of the font is as wide as the others: then a text's digits can be
 // exchanged without moving any glyph.
@@ -81,30 +64,21 @@ bool HasPattern(const QString& text, const QString& pattern, bool tabular) {
 } // namespace
 
 LabelGlyphs::Placed* LabelGlyphs::find(const QString& text, const QFont& font, const QRectF& rect,
-                                       qreal ratio, bool& found) {
-    const QString family = font.family();
-    const int pixelSize = font.pixelSize();
-    const int weight = font.weight();
+                                       qreal ratio) {
     for (Placed& p : placed_) {
-        if (p.pixelSize == pixelSize && p.weight == weight && p.ratio == ratio && p.rect == rect &&
-            p.family == family && HasPattern(text, p.pattern, p.tabular)) {
-            found = true;
-            return p.usable ? &p : nullptr;
+        if (p.pixelSize == font.pixelSize() && p.weight == font.weight() && p.ratio == ratio &&
+            p.rect == rect && p.family == font.family() && HasPattern(text, p.pattern, p.tabular)) {
+            return &p;
         }
     }
-    found = false;
     return nullptr;
 }
 
 LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, const QRectF& rect,
                                         qreal ratio) {
-    bool found = false;
-    if (Placed* known = find(text, font, rect, ratio, found); found) {
-        return known;
+    if (Placed* known = find(text, font, rect, ratio)) {
+        return known->usable ? known : nullptr;
     }
-    const QString family = font.family();
-    const int pixelSize = font.pixelSize();
-    const int weight = font.weight();
     if (placed_.size() >= MaxPlaced) {
         pictureCount_ = 0;
         placed_.clear();
@@ -113,9 +87,9 @@ LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, 
     const bool tabular = primary.isValid() && TabularDigits(primary);
     Placed& placed = placed_.emplace_back();
     placed.pattern = tabular ? DigitPattern(text) : text;
-    placed.family = family;
-    placed.pixelSize = pixelSize;
-    placed.weight = weight;
+    placed.family = font.family();
+    placed.pixelSize = font.pixelSize();
+    placed.weight = font.weight();
     placed.ratio = ratio;
     placed.rect = rect;
     placed.tabular = tabular;
@@ -162,8 +136,8 @@ std::optional<LabelGlyphs::Run> LabelGlyphs::layout(const QString& text, const Q
     if (placed == nullptr) {
         return std::nullopt;
     }
-    const QList<quint32> glyphs = placed->font.glyphIndexesForString(text);
-    if (glyphs.size() != placed->positions.size() || glyphs.contains(0u)) {
+    QList<quint32> glyphs;
+    if (!glyphsOf(*placed, text, glyphs)) {
         return std::nullopt;
     }
     return Run{placed->font, glyphs, placed->positions};
@@ -287,9 +261,9 @@ bool LabelGlyphs::glyphsOf(const Placed& placed, const QString& text, QList<quin
 std::optional<QRegion> LabelGlyphs::changedArea(const QString& before, const QString& after,
                                                 const QFont& font, const QRectF& rect,
                                                 QSize deviceSize, qreal ratio) {
-    bool found = false;
-    Placed* placed = find(before, font, rect, ratio, found);
-    if (placed == nullptr || !HasPattern(after, placed->pattern, placed->tabular)) {
+    Placed* placed = find(before, font, rect, ratio);
+    if (placed == nullptr || !placed->usable ||
+        !HasPattern(after, placed->pattern, placed->tabular)) {
         return std::nullopt;
     }
     QList<quint32> was;

@@ -66,8 +66,8 @@ private:
         QList<QPointF> positions;
         std::vector<std::vector<Glyph>> pictures; // per place
     };
-    Placed* find(const QString& text, const QFont& font, const QRectF& rect, qreal ratio,
-                 bool& found);
+    // The label laid out for this text's pattern, usable or not, or null when it never was.
+    Placed* find(const QString& text, const QFont& font, const QRectF& rect, qreal ratio);
     Placed* place(const QString& text, const QFont& font, const QRectF& rect, qreal ratio);
     const Glyph& glyph(QSize deviceSize, Placed& placed, qsizetype place, quint32 index);
     // The text's glyphs, one per place, or false when the text does not fit the places.

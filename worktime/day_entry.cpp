@@ -9,14 +9,6 @@
 
 namespace uhr {
 
-namespace {
-
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
-
-} // namespace
-
 // --- number texts in the user's format -----------------------------------------------------
 
 NumberFormat frmZeit::numberFormat() const {

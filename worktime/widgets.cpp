@@ -23,10 +23,6 @@ QFont PixelFont(const QString& family, QFont::StyleHint hint, double points, boo
 
 } // namespace
 
-QString FromUtf8(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 std::chrono::year_month_day Ymd(const QDate& date) {
     return std::chrono::year_month_day{std::chrono::year{date.year()},
                                        std::chrono::month{static_cast<unsigned>(date.month())},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/twips.h"
+#include "platform/utf8.h"
 
 #include <QColor>
 #include <QFont>
@@ -21,7 +22,6 @@ namespace uhr {
 // The caption of the program's message boxes.
 inline const QString ProgramTitle = QStringLiteral("Uhr");
 
-[[nodiscard]] QString FromUtf8(std::string_view utf8);
 [[nodiscard]] std::chrono::year_month_day Ymd(const QDate& date);
 
 // The fonts of the window: a sans-serif and a serif font of the system stand in for

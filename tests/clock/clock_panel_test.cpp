@@ -55,6 +55,12 @@ protected:
         uhr->Zeitgeber_Timer();
     }
 
+    // A right press and release on the face, as a user opens the panel.
+    void rightClick() {
+        QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    }
+
     test::FakeWorld world;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Uhr> uhr;
@@ -110,8 +116,7 @@ TEST_F(ClockPanelTest, PressAndReleaseStoresThePlace) {
 // chooses nothing, also not an item that matches in another letter case. Only a choice from the
 // list, here by the keyboard's arrow, picks an item.
 TEST_F(ClockPanelTest, TypingIntoTheListsChoosesNothing) {
-    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    rightClick();
     QApplication::setActiveWindow(uhr.get()); // as the window a user types into
     auto type = [](QComboBox* box, const char* text) {
         box->setFocus();
@@ -162,8 +167,7 @@ TEST_F(ClockPanelTest, RightPressOpensThePanel) {
         SCOPED_TRACE(c.name);
         uhr->closeIt();
         uhr->setLeft(c.left);
-        QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
-        QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+        rightClick();
         EXPECT_EQ(uhr->Width(), 5955); // 5950 twips: the nearest whole pixel
         EXPECT_EQ(uhr->Height(), 2220);
         EXPECT_TRUE(uhr->Frame1->isVisible());
@@ -435,8 +439,7 @@ namespace {
 
 // Every caption of the open panel is whole: its text fits the room its control gives it.
 TEST_F(ClockPanelTest, EveryCaptionOfThePanelIsWhole) {
-    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    rightClick();
     for (QLabel* label : uhr->Frame1->findChildren<QLabel*>()) {
         if (label->text().isEmpty()) {
             continue; // a picture
@@ -451,8 +454,7 @@ TEST_F(ClockPanelTest, EveryCaptionOfThePanelIsWhole) {
 
 // The alarm and city lists open as wide as their longest entry: every entry whole.
 TEST_F(ClockPanelTest, TheListsShowEveryEntryWhole) {
-    QTest::mousePress(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(uhr.get(), Qt::RightButton, {}, QPoint(20, 20));
+    rightClick();
     for (QComboBox* box : {uhr->Wecker, uhr->txtStadt, uhr->Combo1}) {
         SCOPED_TRACE(box->objectName().toStdString());
         box->showPopup();
