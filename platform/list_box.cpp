@@ -2,15 +2,45 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 namespace uhr {
 
+namespace {
+
+// The application's style with a narrower arrow: the boxes are small, and the arrow of the usual
+// styles takes a third of them, so that a typed time no longer shows whole.
+class NarrowArrowStyle : public QProxyStyle {
+public:
+    static constexpr int ArrowWidth = 11;
+    static constexpr int Frame = 2;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && (part == SC_ComboBoxArrow || part == SC_ComboBoxEditField)) {
+            const QRect all = option->rect;
+            QRect r = part == SC_ComboBoxArrow
+                          ? QRect(all.right() - ArrowWidth + 1, all.top(), ArrowWidth, all.height())
+                          : QRect(all.left() + Frame, all.top() + Frame,
+                                  all.width() - ArrowWidth - 2 * Frame, all.height() - 2 * Frame);
+            return visualRect(option->direction, all, r);
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+};
+
+} // namespace
+
 ListBox::ListBox(QWidget* parent, const QStringList& items, const QString& text)
     : QComboBox(parent) {
+    auto* style = new NarrowArrowStyle;
+    style->setParent(this);
+    setStyle(style);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

@@ -471,3 +471,27 @@ TEST_F(ClockPanelTest, TheListsShowEveryEntryWhole) {
 
 } // namespace
 } // namespace uhr
+
+namespace uhr {
+namespace {
+
+// The alarm field shows a whole "hh:mm:ss": with the cursor after the typed time the field
+// looks as with the cursor before it; a field too narrow scrolls the first digits away.
+TEST_F(ClockPanelTest, TheAlarmFieldShowsAWholeTime) {
+    rightClick();
+    QLineEdit* field = uhr->Wecker->lineEdit();
+    ASSERT_NE(field, nullptr);
+    for (const char* time : {"00:00:00", "23:59:59", "08:48:08"}) {
+        SCOPED_TRACE(time);
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(time));
+        ASSERT_EQ(uhr->Wecker->currentText(), QString::fromLatin1(time));
+        const QImage atEnd = field->grab().toImage();
+        field->setCursorPosition(0);
+        const QImage atStart = field->grab().toImage();
+        EXPECT_EQ(atEnd, atStart);
+    }
+}
+
+} // namespace
+} // namespace uhr
