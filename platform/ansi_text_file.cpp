@@ -1,7 +1,5 @@
 #include "platform/ansi_text_file.h"
 
-#include <QSaveFile>
-
 #include <array>
 #include <cstddef>
 
@@ -58,22 +56,7 @@ WriteResult WriteAnsiTextFile(const QString& path, const QStringList& lines) {
         content.append("\r\n");
     }
 
-    // QSaveFile writes beside the target and renames on commit, so a failure leaves the old file.
-    // Unbuffered: a short write (a full disk) must show in write()'s count, since commit() does
-    // not see a write that fails while it flushes its buffer and would rename a cut file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {false, file.errorString()};
-    }
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, reason};
-    }
-    if (!file.commit()) {
-        return {false, file.errorString()};
-    }
-    return {true, {}};
+    return ReplaceFile(path, content, AtALink::ReplaceLink);
 }
 
 } // namespace uhr

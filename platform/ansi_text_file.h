@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_replace.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,14 +12,9 @@ namespace uhr {
 // code page lacks becomes one "?" (a surrogate pair too); no byte-order mark.
 [[nodiscard]] QByteArray ToWindows1252(const QString& text);
 
-struct WriteResult {
-    bool ok = false;
-    // Why the file could not be written, in the system's words; empty on success.
-    QString reason;
-};
-
 // Writes the lines in Windows-1252, each followed by CR LF (the last one too). An existing file
-// is replaced whole or left as it was.
+// is replaced whole or left as it was; a link of that name is replaced, never written through:
+// the list goes into a folder that others can write to.
 [[nodiscard]] WriteResult WriteAnsiTextFile(const QString& path, const QStringList& lines);
 
 } // namespace uhr

@@ -1,7 +1,8 @@
 #include "settings/autostart.h"
 
+#include "platform/file_replace.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -90,16 +91,9 @@ bool SetAutoRun(const QString& configFolder, const QString& sDescr, const QStrin
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(desktopString(sDescr), execValue(*program));
-    const QByteArray bytes = entry.toUtf8();
-    QSaveFile file(autoStartEntryPath(configFolder, sDescr));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFile(autoStartEntryPath(configFolder, sDescr), entry.toUtf8(),
+                       AtALink::WriteThrough)
+        .ok;
 }
 
 bool RemoveAutoRun(const QString& configFolder, const QString& sDescr) {

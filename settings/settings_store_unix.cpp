@@ -1,23 +1,24 @@
 // The store as INI files of our own format (see ini_file.h for why not QSettings' INI format).
 // A save runs under a lock file, reads the file as it is on disk now, puts its values in and
-// replaces the file whole through QSaveFile, so that two instances keep each other's values and
-// a crash or a full disk leaves the old file as it was.
+// replaces the file whole through a temporary file and a rename, so that two instances keep each
+// other's values and a crash or a full disk leaves the old file as it was.
 
 #include "settings/settings_store.h"
 
 #include "settings/ini_file.h"
-#include "settings/registry.h"
+#include "platform/file_replace.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace uhr {
 
@@ -94,8 +95,13 @@ QString lockFailure(const QLockFile& lock, const QString& path) {
     case QLockFile::LockFailedError:
         return QStringLiteral("%1: Die Datei wird gerade von einem anderen Programm gespeichert.")
             .arg(path);
-    case QLockFile::PermissionError:
-        return QStringLiteral("%1: %2").arg(QFileInfo(path).absolutePath(), WinErrorText(EACCES));
+    case QLockFile::PermissionError: {
+        // Qt gives this for a read-only disk too; the folder tells which it is.
+        const QString folder = QFileInfo(path).absolutePath();
+        const int code =
+            ::access(QFile::encodeName(folder).constData(), W_OK) != 0 ? errno : EACCES;
+        return QStringLiteral("%1: %2").arg(folder, SaveFailureText(code));
+    }
     case QLockFile::NoError:
     case QLockFile::UnknownError:
         break;
@@ -124,7 +130,7 @@ QString SettingsStore::saveValues(const QString& application,
     std::error_code created;
     std::filesystem::create_directories(fileSystemPath(folder), created);
     if (created) {
-        return QStringLiteral("%1: %2").arg(folder, WinErrorText(created.value()));
+        return QStringLiteral("%1: %2").arg(folder, SaveFailureText(created.value()));
     }
 
     const QString path = location(application);
@@ -144,20 +150,10 @@ QString SettingsStore::saveValues(const QString& application,
         setIniValue(*document, value.section, value.key, value.text);
     }
 
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count and the
-    // temporary file is dropped instead of renamed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    }
-    const QByteArray bytes = serializeIni(*document).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(path, reason);
-    }
-    if (!file.commit()) {
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    const WriteResult written =
+        ReplaceFile(path, serializeIni(*document).toUtf8(), AtALink::WriteThrough);
+    if (!written.ok) {
+        return QStringLiteral("%1: %2").arg(path, written.reason);
     }
     return {};
 }

@@ -307,7 +307,7 @@ TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
     } rows[] = {
         {"read-only folder", true, [&] { setMode(settingsFolder, 0555); },
          [&] { setMode(settingsFolder, 0755); },
-         settingsFolder + QStringLiteral(": Permission denied")},
+         settingsFolder + QStringLiteral(": Keine Berechtigung zum Schreiben.")},
         {"unreadable file", true,
          [&] {
              setMode(settingsFolder, 0777); // so that only the file stands in the way
@@ -324,7 +324,7 @@ TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
              writeFileBytes(settingsFolder, "kein Ordner");
          },
          [&] { QFile::remove(settingsFolder); },
-         settingsFolder + QStringLiteral(": Not a directory")},
+         settingsFolder + QStringLiteral(": Ein Teil des Pfades ist kein Ordner.")},
         {"settings file is a folder", false,
          [&] {
              QFile::remove(file);

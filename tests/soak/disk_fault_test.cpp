@@ -1,5 +1,5 @@
-// Faults of the disk while the program saves: a full file system, the file size limit
-// (ulimit -f) and a folder the user may not write. The user is told in the program's words,
+// Faults of the disk while the program saves: a full file system, one mounted read-only, the
+// file size limit (ulimit -f) and a folder the user may not write. The user is told the cause,
 // the old files stay as they were, what was typed is not lost, and a later save succeeds once
 // the disk takes it again.
 #include "tests/soak/soak_support.h"
@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -57,6 +59,8 @@ class DiskFault {
 public:
     virtual ~DiskFault() = default;
     [[nodiscard]] virtual const char* name() const = 0;
+    // The cause the user is told.
+    [[nodiscard]] virtual QString cause() const = 0;
     // False, with the reason, when this machine cannot bring the fault about.
     virtual bool prepare(const QString& disk, std::string& reason) = 0;
     virtual void strike(const QString& target) = 0;
@@ -72,6 +76,9 @@ public:
         }
     }
     const char* name() const override { return "full file system"; }
+    QString cause() const override {
+        return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
+    }
     bool prepare(const QString& disk, std::string& reason) override {
         if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0,
                     "size=1m,mode=0755") != 0) {
@@ -98,10 +105,47 @@ private:
     QString filler_;
 };
 
+// A file system mounted read-only, as a disk the system remounted after an error.
+class ReadOnlyFileSystem : public DiskFault {
+public:
+    ~ReadOnlyFileSystem() override {
+        if (!mounted_.isEmpty()) {
+            ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
+        }
+    }
+    const char* name() const override { return "read-only file system"; }
+    QString cause() const override {
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    }
+    bool prepare(const QString& disk, std::string& reason) override {
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0,
+                    "size=1m,mode=0755") != 0) {
+            reason = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
+            return false;
+        }
+        mounted_ = disk;
+        return true;
+    }
+    void strike(const QString&) override { remount(MS_RDONLY); }
+    void lift() override { remount(0); }
+
+private:
+    void remount(unsigned long flags) {
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(mounted_).constData(), nullptr,
+                          MS_REMOUNT | flags, "size=1m,mode=0755"),
+                  0)
+            << std::strerror(errno);
+    }
+    QString mounted_;
+};
+
 // The limit of ulimit -f: a write past Room bytes of a file fails.
 class FileSizeLimit : public DiskFault {
 public:
     const char* name() const override { return "file size limit"; }
+    QString cause() const override {
+        return QStringLiteral("Die Datei wäre größer, als das System erlaubt.");
+    }
     bool prepare(const QString&, std::string&) override { return true; }
     void strike(const QString&) override {
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
@@ -124,6 +168,7 @@ private:
 class ReadOnlyFolder : public DiskFault {
 public:
     const char* name() const override { return "read-only folder"; }
+    QString cause() const override { return QStringLiteral("Keine Berechtigung zum Schreiben."); }
     bool prepare(const QString&, std::string& reason) override {
         const AsOrdinaryUser probe;
         if (!probe.active()) {
@@ -151,6 +196,7 @@ private:
 std::vector<std::unique_ptr<DiskFault>> AllFaults() {
     std::vector<std::unique_ptr<DiskFault>> faults;
     faults.push_back(std::make_unique<FullFileSystem>());
+    faults.push_back(std::make_unique<ReadOnlyFileSystem>());
     faults.push_back(std::make_unique<FileSizeLimit>());
     faults.push_back(std::make_unique<ReadOnlyFolder>());
     return faults;
@@ -254,7 +300,7 @@ TEST_F(DiskFaultTest, TheTimeSheetsUnloadIsToldAndTheWeekIsSavedLater) {
         EXPECT_TRUE(shown[0].text.startsWith(told + file) ||
                     shown[0].text.startsWith(told + settingsFolder()))
             << shown[0].text.toStdString();
-        EXPECT_GT(shown[0].text.size(), told.size() + file.size() + 2) << "no reason given";
+        EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
         EXPECT_EQ(ReadBytes(file), before);
         EXPECT_EQ(FilesIn(settingsFolder()), QStringList{QStringLiteral("Zeit.ini")});
         EXPECT_EQ(window->pause_min->text(), "45");
@@ -305,6 +351,7 @@ TEST_F(DiskFaultTest, TheClocksUnloadIsToldAndALaterSaveSucceeds) {
         EXPECT_TRUE(shown[0].text.startsWith(
             QStringLiteral("Einstellungen konnten nicht gespeichert werden: ")))
             << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
         EXPECT_EQ(ReadBytes(file), before);
         EXPECT_EQ(FilesIn(settingsFolder()), QStringList{QStringLiteral("uhr.ini")});
 
@@ -351,6 +398,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
         EXPECT_TRUE(shown[0].text.startsWith(
             file + QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !")))
             << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
         EXPECT_EQ(ReadBytes(file), "alte Liste\r\n");
         EXPECT_EQ(FilesIn(archive), QStringList{QStringLiteral("KW52_user1.xls")});
         EXPECT_NE(window->lblInfo2->text(), "Datei wurde gespeichert");

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace uhr {
+
+struct WriteResult {
+    bool ok = false;
+    // Why the file could not be written, in words for the user; empty on success.
+    QString reason;
+};
+
+// What a save does when the name it writes is a symbolic link.
+enum class AtALink {
+    WriteThrough, // the file the link points to gets the new content (the user's own folders)
+    ReplaceLink,  // the link itself is replaced by the new file; its target stays untouched
+};
+
+// Replaces the file whole with the content, or leaves it as it was: the content goes into a
+// new temporary file "<name>.XXXXXX" beside the target, which is renamed over the name once it
+// is written and flushed to the disk. An existing file keeps its permissions; a new one gets
+// 0644 less the umask.
+[[nodiscard]] WriteResult ReplaceFile(const QString& path, const QByteArray& content,
+                                      AtALink atALink);
+
+// Why a save failed, for a system error code (errno): in German for the causes a save meets
+// (a full disk, a read-only disk, no permission, a path through a file, too long a name), else
+// the system's own message.
+[[nodiscard]] QString SaveFailureText(int code);
+
+} // namespace uhr

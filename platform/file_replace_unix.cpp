@@ -1,0 +1,177 @@
+#include "platform/file_replace.h"
+
+#include "platform/system_message.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace uhr {
+
+namespace {
+
+constexpr int TemporaryNameTries = 100;
+
+// The real file behind a link, when a save writes through links: an existing target by its
+// resolved path, a dangling link by the name it points to.
+QByteArray linkTarget(const QByteArray& path) {
+    struct stat entry {};
+    if (::lstat(path.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        return path;
+    }
+    if (char* resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    QByteArray pointsTo(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), pointsTo.data(), pointsTo.size());
+    if (length <= 0 || length >= static_cast<ssize_t>(pointsTo.size())) {
+        return path;
+    }
+    pointsTo.truncate(length);
+    if (pointsTo.startsWith('/')) {
+        return pointsTo;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? pointsTo : path.left(slash + 1) + pointsTo;
+}
+
+// "<name>.XXXXXX"; a name that leaves no room for the suffix is cut, so that a file whose name
+// is as long as the file system allows can still be saved.
+QByteArray temporaryName(const QByteArray& target) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr qsizetype Suffix = 7;
+    const qsizetype slash = target.lastIndexOf('/');
+    const qsizetype baseLength = target.size() - (slash + 1);
+    QByteArray name =
+        target.left(target.size() - std::max<qsizetype>(0, baseLength + Suffix - NAME_MAX));
+    name += '.';
+    for (int i = 0; i < 6; ++i) {
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+    }
+    return name;
+}
+
+bool writeAll(int fd, const QByteArray& content) {
+    const char* next = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+WriteResult failure(int code) {
+    return {false, SaveFailureText(code)};
+}
+
+} // namespace
+
+QString SaveFailureText(int code) {
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
+    case EFBIG:
+        return QStringLiteral("Die Datei wäre größer, als das System erlaubt.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung zum Schreiben.");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang.");
+    case ENOENT:
+        return QStringLiteral("Der Ordner existiert nicht.");
+    case EISDIR:
+        return QStringLiteral("Unter dem Namen liegt ein Ordner.");
+    default:
+        break;
+    }
+    return SystemMessage(code).value_or(QStringLiteral("Systemfehler %1").arg(code));
+}
+
+WriteResult ReplaceFile(const QString& path, const QByteArray& content, AtALink atALink) {
+    if (path.isEmpty()) {
+        return failure(ENOENT);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray target = atALink == AtALink::WriteThrough ? linkTarget(name) : name;
+
+    // An existing file keeps its permissions; a link or anything else at the name does not lend
+    // its own to the new file.
+    mode_t mode = 0644;
+    struct stat existing {};
+    const bool keepMode = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (keepMode) {
+        mode = existing.st_mode & 07777;
+    }
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int i = 0; i < TemporaryNameTries && fd < 0; ++i) {
+        temporary = temporaryName(target);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
+        if (fd < 0 && errno != EEXIST) {
+            return failure(errno);
+        }
+    }
+    if (fd < 0) {
+        return failure(EEXIST);
+    }
+    if (keepMode) {
+        ::fchmod(fd, mode); // the umask would take bits the old file had
+    }
+
+    // The content is on the disk before the name points to it, so that a power cut leaves the
+    // old file or the new one, never an empty one.
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0; // a network file system may tell a failure only here
+    const int closeError = errno;
+    if (!written || !closed) {
+        ::unlink(temporary.constData());
+        return failure(!written ? writeError : closeError);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.constData());
+        return failure(renameError);
+    }
+
+    // The rename itself reaches the disk with the folder's entry.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : target.left(slash);
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {true, {}};
+}
+
+} // namespace uhr

@@ -1,0 +1,153 @@
+#include "platform/file_replace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace uhr {
+namespace {
+
+class FileReplaceTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    static void write(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    static mode_t modeOf(const QString& file) {
+        struct stat entry {};
+        return ::lstat(QFile::encodeName(file).constData(), &entry) == 0 ? entry.st_mode & 07777
+                                                                         : 0;
+    }
+
+    // Every name in the folder, hidden ones too: a failed or finished save leaves no copy.
+    QStringList names() const {
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// A link at the name: the export replaces the link and leaves what it points to alone; the
+// settings write through it to the user's own file.
+TEST_F(FileReplaceTest, ALinkAtTheName) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("victim"));
+    const QString victim = path("victim/.bashrc");
+    write(victim, "export PATH\n");
+    ASSERT_TRUE(QFile::link("victim/.bashrc", path("KW52_victim.xls")));
+
+    const WriteResult replaced =
+        ReplaceFile(path("KW52_victim.xls"), "die Liste\r\n", AtALink::ReplaceLink);
+    ASSERT_TRUE(replaced.ok) << replaced.reason.toStdString();
+    EXPECT_EQ(read(victim), "export PATH\n");
+    EXPECT_FALSE(QFileInfo(path("KW52_victim.xls")).isSymLink());
+    EXPECT_EQ(read(path("KW52_victim.xls")), "die Liste\r\n");
+
+    ASSERT_TRUE(QFile::link("victim/.bashrc", path("uhr.ini")));
+    ASSERT_TRUE(ReplaceFile(path("uhr.ini"), "[Optionen]\n", AtALink::WriteThrough).ok);
+    EXPECT_TRUE(QFileInfo(path("uhr.ini")).isSymLink());
+    EXPECT_EQ(read(victim), "[Optionen]\n");
+
+    // A link that points nowhere yet: the file it names is made.
+    ASSERT_TRUE(QFile::link("victim/Zeit.ini", path("Zeit.ini")));
+    ASSERT_TRUE(ReplaceFile(path("Zeit.ini"), "[Arbeitszeit]\n", AtALink::WriteThrough).ok);
+    EXPECT_TRUE(QFileInfo(path("Zeit.ini")).isSymLink());
+    EXPECT_EQ(read(path("victim/Zeit.ini")), "[Arbeitszeit]\n");
+    EXPECT_EQ(QDir(path("victim")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".bashrc", "Zeit.ini"}));
+}
+
+// An existing file keeps its permissions; a new one gets 0644 less the umask.
+TEST_F(FileReplaceTest, Permissions) {
+    write(path("privat.ini"), "alt");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("privat.ini")).constData(), 0600), 0);
+    write(path("offen.xls"), "alt");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("offen.xls")).constData(), 0664), 0);
+
+    const mode_t previous = ::umask(077);
+    const bool ok = ReplaceFile(path("privat.ini"), "neu", AtALink::WriteThrough).ok &&
+                    ReplaceFile(path("offen.xls"), "neu", AtALink::ReplaceLink).ok &&
+                    ReplaceFile(path("neu_streng.xls"), "neu", AtALink::ReplaceLink).ok;
+    ::umask(022);
+    const bool usual = ReplaceFile(path("neu.xls"), "neu", AtALink::ReplaceLink).ok;
+    ::umask(previous);
+    ASSERT_TRUE(ok && usual);
+
+    EXPECT_EQ(modeOf(path("privat.ini")), 0600U);
+    EXPECT_EQ(modeOf(path("offen.xls")), 0664U);
+    EXPECT_EQ(modeOf(path("neu_streng.xls")), 0600U);
+    EXPECT_EQ(modeOf(path("neu.xls")), 0644U);
+}
+
+// A name as long as the file system allows is saved, though its temporary copy needs more.
+TEST_F(FileReplaceTest, TheLongestNameIsSaved) {
+    const QString name = QString(251, u'x') + QStringLiteral(".xls");
+    const WriteResult result = ReplaceFile(path(name), "Liste", AtALink::ReplaceLink);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(read(path(name)), "Liste");
+    EXPECT_EQ(names(), QStringList{name});
+}
+
+// Failures the file system gives name their cause in German, leave the old state and no copy.
+TEST_F(FileReplaceTest, FailuresNameTheirCause) {
+    write(path("Datei"), "kein Ordner");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("KW23_user1.xls"));
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;
+    } rows[] = {
+        {"path through a file", path("Datei/uhr.ini"), "Ein Teil des Pfades ist kein Ordner."},
+        {"folder missing", path("nichts/uhr.ini"), "Der Ordner existiert nicht."},
+        {"name too long", path(QString(256, u'x')), "Der Name ist zu lang."},
+        {"a folder at the name", path("KW23_user1.xls"), "Unter dem Namen liegt ein Ordner."},
+        {"no name", QString(), "Der Ordner existiert nicht."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const WriteResult result = ReplaceFile(row.path, "Inhalt", AtALink::ReplaceLink);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.reason, QString::fromUtf8(row.reason));
+    }
+    EXPECT_EQ(names(), (QStringList{"Datei", "KW23_user1.xls"}));
+    EXPECT_EQ(read(path("Datei")), "kein Ordner");
+}
+
+// The causes a save meets that a test cannot bring about here: each gets its own German words
+// (a read-only disk is not a missing permission); any other code the system's message.
+TEST(SaveFailureText, CausesASaveMeets) {
+    const struct {
+        int code;
+        const char* text;
+    } rows[] = {
+        {ENOSPC, "Auf dem Datenträger ist nicht genug Platz frei."},
+        {EDQUOT, "Auf dem Datenträger ist nicht genug Platz frei."},
+        {EROFS, "Der Datenträger ist schreibgeschützt."},
+        {EACCES, "Keine Berechtigung zum Schreiben."},
+        {EPERM, "Keine Berechtigung zum Schreiben."},
+        {EIO, "Input/output error"}, // the tests pin the C locale
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(SaveFailureText(row.code), QString::fromUtf8(row.text));
+    }
+}
+
+} // namespace
+} // namespace uhr
