@@ -114,6 +114,7 @@ void frmZeit::placeBelowClock() {
     top = std::max(top, screenTop);
     left = std::max(left, screenLeft);
     move(Px(left), Px(top));
+    placeWithFrame_ = frameGeometry().size() == geometry().size();
 }
 
 void frmZeit::Form_Unload() {

@@ -315,6 +315,17 @@ QColor frmZeit::windowTextColour() {
 
 // --- events ----------------------------------------------------------------------------------
 
+bool frmZeit::event(QEvent* event) {
+    // The window manager adds its frame after the window was placed and shown: once the frame is
+    // known, the placement is done again with the outer size, so that the frame's edges land on
+    // the screen's.
+    if (event->type() == QEvent::Move && placeWithFrame_ &&
+        frameGeometry().size() != geometry().size()) {
+        placeBelowClock();
+    }
+    return QWidget::event(event);
+}
+
 bool frmZeit::isTimeBox(const QObject* object) const {
     for (const QComboBox* box : {kommt_h, kommt_min, geht_h, geht_min}) {
         if (object == box || object == box->lineEdit()) {

@@ -157,6 +157,7 @@ signals:
     void pathVerdictShown();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -192,6 +193,8 @@ private:
     PathTester* pathTester_ = nullptr;
     std::function<bool(const QString&)> folderTest_;
     bool loaded_ = false;
+    // Placed before the window manager framed the window: placed again once the frame is known.
+    bool placeWithFrame_ = false;
     bool unloaded_ = false;
 };
 

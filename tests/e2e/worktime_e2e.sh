@@ -129,4 +129,29 @@ E2E_APP=
 [ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
     fail "the time sheet did not store its 22 keys when asked to end"
 expect_clock_keys
+
+note "with the clock at the screen's lower right corner, the sheet's frame ends on its edges"
+# The window manager adds its frame after the placement; the sheet is placed again with it.
+printf '[Optionen]\nuhrTOP=10500\nuhrLeft=18000\n' \
+    >"$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped at the corner"
+clock=$(find_window Uhr)
+wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open at the corner"
+sheet=$(find_window Arbeitszeit)
+# "RIGHT BOTTOM" of the window with its frame
+outer_edges() {
+    local x y w h left right top bottom
+    read -r x y w h < <(geometry "$1")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | cut -d= -f2 | tr -d ,)
+    echo $((x + w + right)) $((y + h + bottom))
+}
+wait_for 5 sh -c "[ \"\$(xprop -id $sheet _NET_FRAME_EXTENTS)\" != '' ]" ||
+    fail "the window manager gave the sheet no frame"
+edges_on_screen() { [ "$(outer_edges "$sheet")" = "1280 800" ]; }
+wait_for 5 edges_on_screen ||
+    fail "the sheet's frame ends at $(outer_edges "$sheet"), not at the screen's edges 1280 800"
+"$SHOT" "$SHOTS/timesheet_corner.png" || fail "no screenshot"
+close_clock "$clock"
 note "passed"
