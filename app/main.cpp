@@ -1,6 +1,8 @@
 #include "clock/clock_window.h"
 #include "platform/qt_translations.h"
 #include "platform/real_services.h"
+#include "platform/save_failures.h"
+#include "platform/single_instance.h"
 #include "platform/termination.h"
 #include "settings/settings_store.h"
 #include "worktime/work_time_opener.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -29,7 +32,21 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A second start (autostart and the menu) would write the same files as the first: it asks
+    // the running program to show itself instead, and ends.
+    std::function<void()> showRequested;
+    uhr::SingleInstance instance(uhr::InstanceSocketPath());
+    if (!instance.becomeTheOne([&showRequested] {
+            if (showRequested) {
+                showRequested();
+            }
+        })) {
+        return 0;
+    }
+
     uhr::Services services = uhr::RealServices();
+    uhr::SaveFailures saveFailures(services.messages, stderr);
+    services.saveFailures = &saveFailures;
     // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
     const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
     uhr::SettingsStore store(services.configFolder);
@@ -53,11 +70,21 @@ int main(int argc, char* argv[]) {
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
+    showRequested = [&clock, &workTime] {
+        clock.raise();
+        if (workTime->window() != nullptr) {
+            workTime->show(); // raised as a double-click would
+        }
+    };
     // Asked to end (log-out, shut-down): close as the user would, so both windows store their
     // values, after answering an open message box with its Escape answer.
-    uhr::OnTerminationRequest(
-        [&clock] { uhr::CloseModalWindowsThen([&clock] { clock.close(); }); });
+    uhr::OnTerminationRequest([&clock, &saveFailures] {
+        saveFailures.endingOnRequest();
+        uhr::CloseModalWindowsThen([&clock] { clock.close(); });
+    });
     const int result = QApplication::exec();
     workTime.reset();
+    // Once both windows have stored: one message for every file that could not be saved.
+    saveFailures.tell();
     return result;
 }

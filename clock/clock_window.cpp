@@ -1,5 +1,7 @@
 #include "clock/clock_window.h"
 
+#include "platform/save_failures.h"
+
 #include "clock/window_units.h"
 
 #include "settings/setting_keys.h"
@@ -407,6 +409,10 @@ void Uhr::closeEvent(QCloseEvent* event) {
 }
 
 void Uhr::Form_Unload() {
+    // The program ends with this window: the failed saves of both windows are told together.
+    if (services_.saveFailures != nullptr) {
+        services_.saveFailures->gather();
+    }
     const bool saved = writeSettings(
         settings_,
         {
@@ -419,11 +425,8 @@ void Uhr::Form_Unload() {
             {UhrKey::txtStadt, cityField()},
             {UhrKey::txtHeight, sizeText()},
         });
-    if (!saved && services_.messages) {
-        services_.messages->inform(
-            QStringLiteral("Uhr"),
-            QStringLiteral("Einstellungen konnten nicht gespeichert werden: ") +
-                settings_.lastError());
+    if (!saved) {
+        TellSaveFailure(services_, settings_.lastError());
     }
     if (callbacks_.unloadAllForms) {
         callbacks_.unloadAllForms();

@@ -13,6 +13,8 @@
 namespace uhr {
 
 // The local date and time of day, read once.
+class SaveFailures;
+
 struct LocalNow {
     QDate date;
     QTime time; // with milliseconds, so the tick can wait for the next full second
@@ -47,6 +49,8 @@ struct Services {
     // Opens a folder in the file manager, only when the path is an existing folder.
     std::function<bool(const QString& folder)> openFolder;
     MessageBoxes* messages = nullptr;
+    // Gathers failed saves while the program ends; without it each is told at once.
+    SaveFailures* saveFailures = nullptr;
     // The user's number and date format.
     QLocale locale;
     // The folder that holds "VB and VBA Program Settings" (XDG_CONFIG_HOME on Linux).

@@ -6,8 +6,9 @@ namespace uhr {
 
 // Runs request in the event loop once the process is asked to end (SIGTERM at log-out or
 // shut-down, SIGHUP, SIGINT), so the program can close as if the user had closed it and store
-// what it holds. A second request ends the process at once, as without this. Calling it again
-// replaces the request and arms it anew. Does nothing on Windows.
+// what it holds. Further requests are ignored from then on, so that the SIGHUP log-out sends after
+// SIGTERM cannot end the program while it stores (the session manager's SIGKILL still can).
+// Calling it again replaces the request and arms it anew. Does nothing on Windows.
 void OnTerminationRequest(std::function<void()> request);
 
 // Answers every open modal window with its Escape answer ("No", "OK"), and once none is left and

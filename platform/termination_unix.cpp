@@ -15,13 +15,14 @@ constexpr int Requests[] = {SIGTERM, SIGHUP, SIGINT};
 
 int wakeFds[2] = {-1, -1};
 
-// Only what is safe inside a signal handler: a byte into the pipe, the default action back.
+// Only what is safe inside a signal handler: a byte into the pipe, and the requests ignored from
+// now on. Log-out sends SIGHUP right after SIGTERM: it must not end the program while it stores.
 void onSignal(int) {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (const int number : Requests) {
-        sigaction(number, &standard, nullptr);
+        sigaction(number, &ignore, nullptr);
     }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFds[0], &byte, 1);
@@ -50,6 +51,9 @@ void OnTerminationRequest(std::function<void()> request) {
     struct sigaction handler {};
     handler.sa_handler = onSignal;
     sigemptyset(&handler.sa_mask);
+    for (const int number : Requests) {
+        sigaddset(&handler.sa_mask, number); // no second request inside the handler
+    }
     handler.sa_flags = SA_RESTART;
     for (const int number : Requests) {
         sigaction(number, &handler, nullptr);

@@ -5,6 +5,7 @@
 #include "core/calendar_week.h"
 #include "core/hand_geometry.h"
 #include "core/time_text.h"
+#include "platform/save_failures.h"
 #include "platform/services.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -147,9 +148,7 @@ void frmZeit::Form_Unload() {
 }
 
 void frmZeit::reportSaveFailure() {
-    services_.messages->inform(ProgramTitle,
-                               QStringLiteral("Einstellungen konnten nicht gespeichert werden: ") +
-                                   settings_.lastError());
+    TellSaveFailure(services_, settings_.lastError());
 }
 
 void frmZeit::closeEvent(QCloseEvent* event) {

@@ -20,9 +20,15 @@ bool IsDefaultAction(int number) {
     return current.sa_handler == SIG_DFL;
 }
 
-// Each request reaches the event loop once, and leaves the default action armed, so a second
-// one ends a program whose closing hangs.
-TEST(OnTerminationRequest, EachRequestRunsOnceInTheEventLoopAndTheNextEndsTheProgram) {
+bool IsIgnored(int number) {
+    struct sigaction current {};
+    sigaction(number, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
+
+// Each request reaches the event loop once, and every later one is ignored, so that the SIGHUP
+// of a log-out right after its SIGTERM cannot end the program while it stores.
+TEST(OnTerminationRequest, EachRequestRunsOnceInTheEventLoopAndLaterOnesAreIgnored) {
     for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(number);
         int requests = 0;
@@ -34,8 +40,11 @@ TEST(OnTerminationRequest, EachRequestRunsOnceInTheEventLoopAndTheNextEndsThePro
         QTest::qWait(20);
         EXPECT_EQ(requests, 1);
         for (const int other : {SIGTERM, SIGHUP, SIGINT}) {
-            EXPECT_TRUE(IsDefaultAction(other)) << other;
+            EXPECT_TRUE(IsIgnored(other)) << other;
         }
+        ASSERT_EQ(std::raise(SIGHUP), 0); // still here
+        QTest::qWait(20);
+        EXPECT_EQ(requests, 1);
     }
     OnTerminationRequest({});
     for (const int number : {SIGTERM, SIGHUP, SIGINT}) {

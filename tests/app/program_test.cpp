@@ -1,0 +1,230 @@
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// How long the program may take to start or end on a busy machine.
+constexpr int Patience = 20000;
+
+// Polls until the condition holds, at most Patience.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    QDeadlineTimer deadline(Patience);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A signal's bit in a mask line of /proc/PID/status ("SigCgt:\t0000000000004a02").
+bool InMask(qint64 pid, const char* mask, int number) {
+    const QList<QByteArray> lines =
+        ReadBytes(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(mask)) {
+            const quint64 bits = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+            return (bits >> (number - 1)) & 1U;
+        }
+    }
+    return false;
+}
+
+// The program on Qt's offscreen platform, with folders of its own for settings and its socket.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkpath(QStringLiteral("config/VB and VBA Program Settings"));
+        QDir(root.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void TearDown() override {
+        for (auto& process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(Patience);
+            }
+        }
+    }
+
+    [[nodiscard]] QString runtime() const { return root.filePath(QStringLiteral("runtime")); }
+    [[nodiscard]] QString settings(const char* file) const {
+        return root.filePath(QStringLiteral("config/VB and VBA Program Settings/")) +
+               QString::fromLatin1(file);
+    }
+    [[nodiscard]] QString socketPath() const {
+        return runtime() + QStringLiteral("/uhr-_7.socket");
+    }
+
+    QProcess* start() {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           root.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        environment.insert(QStringLiteral("HOME"), root.path());
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(UHR_PROGRAM), {});
+        EXPECT_TRUE(process->waitForStarted(Patience));
+        processes.push_back(std::move(process));
+        return processes.back().get();
+    }
+
+    // True once a program answers on the socket: its windows are up and its loop runs.
+    [[nodiscard]] bool answers() const {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (!socket.waitForConnected(1000)) {
+            return false;
+        }
+        socket.write("show\n");
+        QByteArray reply;
+        while (!reply.contains('\n') && socket.waitForReadyRead(1000)) {
+            reply += socket.readAll();
+        }
+        return reply == "ok\n";
+    }
+
+    static bool ended(QProcess* process) {
+        return process->state() == QProcess::NotRunning || process->waitForFinished(50);
+    }
+
+    QTemporaryDir root;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEnds) {
+    QProcess* first = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(Patience));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(answers());
+}
+
+// Autostart and a start from the menu at the same moment: one runs, the other ends with 0.
+TEST_F(ProgramTest, TwoStartsAtTheSameMomentGiveOneProgram) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QProcess*> started{start(), start(), start()};
+        ASSERT_TRUE(Eventually([this] { return answers(); }));
+        QProcess* running = nullptr;
+        ASSERT_TRUE(Eventually([&] {
+            int stillRunning = 0;
+            for (QProcess* p : started) {
+                if (!ended(p)) {
+                    ++stillRunning;
+                    running = p;
+                }
+            }
+            return stillRunning == 1;
+        }));
+        for (QProcess* p : started) {
+            if (p != running) {
+                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(p->exitCode(), 0);
+            }
+        }
+        running->terminate();
+        ASSERT_TRUE(running->waitForFinished(Patience));
+    }
+}
+
+// A socket left by a program that was killed: the next start takes it over.
+TEST_F(ProgramTest, TheSocketOfAProgramThatDiedIsTakenOver) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath());
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd); // the file stays, nobody listens
+    ASSERT_TRUE(QFile::exists(socketPath()));
+
+    QProcess* program = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    EXPECT_EQ(program->state(), QProcess::Running);
+}
+
+// Log-out sends SIGHUP right after SIGTERM. Here the settings lock is held, so the program is
+// still storing when the SIGHUP comes: it must not end it before both windows have stored.
+TEST_F(ProgramTest, ASecondSignalWhileStoringLosesNothing) {
+    WriteBytes(settings("Zeit.ini"), "[Optionen]\nText1(0)=Messe in Köln\n");
+    QProcess* program = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+
+    auto lock = std::make_unique<QLockFile>(settings("uhr.ini") + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock->tryLock(0));
+    const qint64 pid = program->processId();
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    // The request was taken: the program's handler is gone from SIGTERM.
+    ASSERT_TRUE(Eventually([pid] { return !InMask(pid, "SigCgt:", SIGTERM); }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGHUP), 0);
+    QThread::msleep(300); // the program waits for the lock meanwhile
+    lock.reset();
+
+    ASSERT_TRUE(program->waitForFinished(Patience));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_EQ(ReadBytes(settings("Zeit.ini")).count('='), 22);
+    EXPECT_TRUE(ReadBytes(settings("Zeit.ini")).contains("Text1(0)=Messe in Köln\n"));
+    EXPECT_EQ(ReadBytes(settings("uhr.ini")).count('='), 7);
+}
+
+// A save that fails while the system asks the program to end: no message box that nobody
+// answers, the program ends, and the failure is on standard error for the journal.
+TEST_F(ProgramTest, AFailedSaveAtTheSystemsRequestIsWrittenToStandardError) {
+    QDir().mkpath(settings("Zeit.ini") + QStringLiteral("/kein Ordner"));
+    QProcess* program = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(Patience)) << "still running after SIGTERM";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(program->readAllStandardError());
+    EXPECT_TRUE(told.contains(QStringLiteral("Einstellungen konnten nicht gespeichert werden: ") +
+                              settings("Zeit.ini")))
+        << told.toStdString();
+    EXPECT_EQ(ReadBytes(settings("uhr.ini")).count('='), 7);
+}
+
+} // namespace
