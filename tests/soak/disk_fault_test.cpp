@@ -9,7 +9,9 @@
 #include "clock/clock_window.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
+#include "worktime/work_time_opener.h"
 #include "worktime/work_time_window.h"
+#include "platform/save_failures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -420,6 +422,48 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
         window.reset();
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace uhr::soak
+
+namespace uhr::soak {
+namespace {
+
+// The program ends and neither window can save: one message names both files, after both
+// windows have stored what they could.
+TEST(ProgramEnd, EveryFileThatFailedIsToldInOneMessage) {
+    test::FakeWorld world;
+    SaveFailures failures(&world.messages, nullptr);
+    world.services.saveFailures = &failures;
+    SettingsStore store(world.config.path());
+    std::unique_ptr<WorkTimeOpener> opener;
+    Uhr::Callbacks callbacks;
+    callbacks.showWorkTime = [&opener] { opener->show(); };
+    callbacks.unloadAllForms = [&opener] { opener->unloadIfOpen(); };
+    Uhr clock(world.services, store, callbacks);
+    opener = std::make_unique<WorkTimeOpener>(world.services, store, clock);
+    clock.Form_Load(); // opens the time sheet, as the default option says
+    clock.Zeitgeber.stop();
+    ASSERT_NE(opener->window(), nullptr);
+
+    // A file the store cannot read whole is not replaced: both saves fail.
+    for (const char* application : {"uhr", "Zeit"}) {
+        const QString file = store.location(QString::fromLatin1(application));
+        QFile::remove(file);
+        ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/kein Ordner")));
+    }
+    clock.close();
+    EXPECT_TRUE(world.messages.shown.empty()) << "told before both windows had stored";
+    failures.tell();
+
+    ASSERT_EQ(world.messages.shown.size(), 1U);
+    const QString text = world.messages.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Einstellungen konnten nicht gespeichert werden: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(store.location(QStringLiteral("uhr")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(store.location(QStringLiteral("Zeit")))) << text.toStdString();
+    opener.reset();
 }
 
 } // namespace
