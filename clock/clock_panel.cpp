@@ -161,7 +161,10 @@ void Uhr::ensurePanel() {
                        QStringLiteral(":/icons/img_right.svg"), false);
 
     Frame1->installEventFilter(this);
-    connect(cmd_ok, &QPushButton::clicked, this, [this] { closeIt(); });
+    connect(cmd_ok, &QPushButton::clicked, this, [this] {
+        closeIt();
+        storeSoon_.now();
+    });
     connect(cmdKW, &QPushButton::clicked, this, [this] { cmdKW_Click(); });
     connect(txtStadt, &QComboBox::activated, this, [this] { txtStadt_Click(); });
     connect(cmd_auto, &QPushButton::clicked, this, [this] { cmd_auto_Click(); });
@@ -171,6 +174,9 @@ void Uhr::ensurePanel() {
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this](int index) { Combo1_Click(index); });
     connect(cmd_ais, &QPushButton::clicked, this, [this] { cmd_ais_Click(); });
+    storeSoon_.watch(txtStadt);
+    storeSoon_.watch(txtWorldtime);
+    storeSoon_.watch(txtHeight);
 }
 
 QString Uhr::sizeText() const {
@@ -241,6 +247,7 @@ void Uhr::Combo1_Click(int index) {
     lbl_TYPE = QString::number(index);
     writeSettings(settings_, {{UhrKey::lbl_TYPE, lbl_TYPE}});
     PaintFace();
+    storeSoon_.now();
 }
 
 void Uhr::cmd_ais_Click() {
@@ -250,6 +257,7 @@ void Uhr::cmd_ais_Click() {
     cmd_ais->setText(digitalCaption());
     Digi = on ? QStringLiteral("ON") : QStringLiteral("OFF");
     update();
+    storeSoon_.now();
 }
 
 void Uhr::txtHeight_KeyPress(char16_t code) {
@@ -272,6 +280,7 @@ void Uhr::txtHeight_KeyPress(char16_t code) {
     setWidth(Height());
     Frame1->hide();
     Rund();
+    storeSoon_.now();
 }
 
 void Uhr::closeIt() {
@@ -390,6 +399,7 @@ void Uhr::imgRight_Click() {
     setLeft(screen.x() + screen.width() -
             std::max(number(sizeText()).value_or(DefaultSide), MinSide));
     closeIt();
+    storeSoon_.now();
 }
 
 void Uhr::cmdKW_Click() {

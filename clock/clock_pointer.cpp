@@ -135,6 +135,7 @@ void Uhr::mouseUpOn(Element element) {
     UhrTOP = QString::number(Top());
     uhrLeft = QString::number(Left());
     writeSettings(settings_, {{UhrKey::uhrTOP, UhrTOP}, {UhrKey::uhrLeft, uhrLeft}});
+    storeSoon_.now();
 }
 
 } // namespace uhr

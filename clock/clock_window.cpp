@@ -408,12 +408,9 @@ void Uhr::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Uhr::Form_Unload() {
-    // The program ends with this window: the failed saves of both windows are told together.
-    if (services_.saveFailures != nullptr) {
-        services_.saveFailures->gather();
-    }
-    const bool saved = writeSettings(
+bool Uhr::storeValues() {
+    // The store keeps values it could not save for its next save; only the unload tells.
+    return writeSettings(
         settings_,
         {
             {UhrKey::Digi, Digi},
@@ -425,7 +422,15 @@ void Uhr::Form_Unload() {
             {UhrKey::txtStadt, cityField()},
             {UhrKey::txtHeight, sizeText()},
         });
-    if (!saved) {
+}
+
+void Uhr::Form_Unload() {
+    // The program ends with this window: the failed saves of both windows are told together.
+    if (services_.saveFailures != nullptr) {
+        services_.saveFailures->gather();
+    }
+    storeSoon_.cancel();
+    if (!storeValues()) {
         TellSaveFailure(services_, settings_.lastError());
     }
     if (callbacks_.unloadAllForms) {

@@ -5,6 +5,7 @@
 #include "clock/face_pictures.h"
 #include "clock/label_glyphs.h"
 #include "core/number_text.h"
+#include "platform/save_soon.h"
 #include "platform/services.h"
 
 #include <QCheckBox>
@@ -233,6 +234,10 @@ private:
 
     // Alarm: the last tick's local moment (seconds on a running count).
     std::optional<std::int64_t> previousLocal_;
+
+    // The values the unload stores, also saved soon after they change.
+    bool storeValues();
+    SaveSoon storeSoon_{[this] { storeValues(); }};
 
     QTimer shakeTimer_;
     int shakeStep_ = -1;

@@ -17,6 +17,7 @@ void frmZeit::lblDel_Click() {
     for (QLineEdit* day : txt_woche) {
         SetFieldText(day, QStringLiteral("0"));
     }
+    storeSoon_.changed();
 }
 
 void frmZeit::cmdAll_Click() {
@@ -24,8 +25,9 @@ void frmZeit::cmdAll_Click() {
         Answer::Yes) {
         return;
     }
-    // The tree comes back with the window's texts when it closes; a failure (a second
-    // "clear all" finds nothing to delete) goes unreported.
+    // The tree comes back with the window's texts at the next change or when it closes; a
+    // failure (a second "clear all" finds nothing to delete) goes unreported.
+    storeSoon_.cancel();
     static_cast<void>(DeleteRegTree(settings_, zeitApplication()));
 }
 

@@ -124,6 +124,13 @@ void frmZeit::Form_Unload() {
     }
     unloaded_ = true;
     Zeitgeber.stop();
+    storeSoon_.cancel();
+    if (!storeValues()) {
+        reportSaveFailure();
+    }
+}
+
+bool frmZeit::storeValues() {
     std::vector<std::pair<ZeitKey, QString>> values{
         {ZeitKey::Pfad, Pfad->text()},
         {ZeitKey::pause_min, pause_min->text()},
@@ -142,9 +149,8 @@ void frmZeit::Form_Unload() {
     for (int i = 0; i < 5; ++i) {
         values.emplace_back(txtKtraegerKey(i), txt_KTRAEGER[static_cast<std::size_t>(i)]->text());
     }
-    if (!writeSettings(settings_, values)) {
-        reportSaveFailure();
-    }
+    // The store keeps values it could not save for its next save; only the unload tells.
+    return writeSettings(settings_, values);
 }
 
 void frmZeit::reportSaveFailure() {

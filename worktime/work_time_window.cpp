@@ -252,6 +252,17 @@ void frmZeit::connectControls() {
         connect(box, &QComboBox::editTextChanged, this, [this] { geht_Change(); });
         connect(box, &QComboBox::activated, this, [this] { geht_Change(); });
     }
+    for (QLineEdit* field : {Pfad, pause_min, Arbeitszeit}) {
+        storeSoon_.watch(field);
+    }
+    for (const auto* fields : {&txt_woche, &Text1, &txt_KTRAEGER}) {
+        for (QLineEdit* field : *fields) {
+            storeSoon_.watch(field);
+        }
+    }
+    for (QComboBox* box : {kommt_h, kommt_min, geht_h, geht_min}) {
+        storeSoon_.watch(box);
+    }
     // The controls that explain themselves in the help line.
     for (const HelpEntry& entry : HelpTexts()) {
         const QString name =
@@ -263,9 +274,19 @@ void frmZeit::connectControls() {
     }
     List1->viewport()->installEventFilter(this);
 
-    connect(cmd_calc, &QPushButton::clicked, this, [this] { cmd_calc_Click(); });
-    connect(Label1, &ClickLabel::clicked, this, [this] { Label1_Click(); });
-    connect(Label2, &ClickLabel::clicked, this, [this] { Label2_Click(); });
+    // The day's commands are saved at once.
+    connect(cmd_calc, &QPushButton::clicked, this, [this] {
+        cmd_calc_Click();
+        storeSoon_.now();
+    });
+    connect(Label1, &ClickLabel::clicked, this, [this] {
+        Label1_Click();
+        storeSoon_.now();
+    });
+    connect(Label2, &ClickLabel::clicked, this, [this] {
+        Label2_Click();
+        storeSoon_.now();
+    });
     connect(cmd_Liste, &QPushButton::clicked, this, [this] { cmd_Liste_Click(); });
     connect(cmd_Ablage, &QPushButton::clicked, this, [this] { cmd_Ablage_Click(); });
     connect(Pfad, &QLineEdit::textChanged, this, [this] { Pfad_Change(); });

@@ -5,6 +5,7 @@
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
 #include "worktime/widgets.h"
+#include "platform/save_soon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -192,6 +193,9 @@ private:
     ClockLink& clock_;
     PathTester* pathTester_ = nullptr;
     std::function<bool(const QString&)> folderTest_;
+    // The values the unload stores, also saved soon after they change.
+    bool storeValues();
+    SaveSoon storeSoon_{[this] { storeValues(); }};
     bool loaded_ = false;
     // Placed before the window manager framed the window: placed again once the frame is known.
     bool placeWithFrame_ = false;

@@ -1,6 +1,7 @@
 #include "clock/clock_window.h"
 #include "settings/autostart.h"
 #include "settings/setting_keys.h"
+#include "platform/save_soon.h"
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
@@ -491,6 +492,43 @@ TEST_F(ClockPanelTest, TheAlarmFieldShowsAWholeTime) {
         const QImage atStart = field->grab().toImage();
         EXPECT_EQ(atEnd, atStart);
     }
+}
+
+} // namespace
+} // namespace uhr
+
+namespace uhr {
+namespace {
+
+// The clock's values are saved soon after they change: at once after a face, a size or a drag's
+// release, shortly after typing; each time all that the unload stores.
+TEST_F(ClockPanelTest, ValuesAreSavedSoonAfterTheyChange) {
+    rightClick();
+    uhr->Combo1->showPopup();
+    QTest::keyClick(uhr->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(uhr->Combo1->view(), Qt::Key_Return);
+    const QString face = uhr->lbl_TYPE;
+    EXPECT_EQ(stored(UhrKey::lbl_TYPE), face);
+    EXPECT_EQ(stored(UhrKey::txtHeight), uhr->txtHeight->text()) << "not all the unload stores";
+
+    rightClick();
+    uhr->txtHeight->clear();
+    QTest::keyClicks(uhr->txtHeight, QStringLiteral("3000"));
+    QTest::keyClick(uhr->txtHeight, Qt::Key_Return);
+    EXPECT_EQ(stored(UhrKey::txtHeight), "3000");
+
+    rightClick();
+    uhr->txtStadt->lineEdit()->clear();
+    QTest::keyClicks(uhr->txtStadt->lineEdit(), QStringLiteral("Rom"));
+    EXPECT_NE(stored(UhrKey::txtStadt), "Rom") << "saved before the typing paused";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return stored(UhrKey::txtStadt) == "Rom"; },
+                                SaveSoon::DelayMilliseconds + 5000));
+
+    uhr->txtWorldtime->setText(QStringLiteral("3")); // set by the program: no change to save
+    drag({20, 20}, {40, 50});
+    uhr->mouseUpOn(Uhr::Element::Face);
+    EXPECT_EQ(stored(UhrKey::uhrLeft), QString::number(uhr->Left()));
+    EXPECT_EQ(stored(UhrKey::txtWorldtime), "3");
 }
 
 } // namespace

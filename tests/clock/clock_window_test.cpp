@@ -355,6 +355,7 @@ TEST_F(ClockWindowTest, EnterInTheSizeField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        preset(UhrKey::txtHeight, QStringLiteral("2220")); // the size the last case saved is gone
         Uhr& uhr = start();
         uhr.ensurePanel();
         uhr.Frame1->show();
