@@ -49,6 +49,15 @@ QByteArray ToWindows1252(const QString& text) {
     return bytes;
 }
 
+QString FromWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte < 0xA0) ? QChar(kHighBlock[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
 WriteResult WriteAnsiTextFile(const QString& path, const QStringList& lines) {
     QByteArray content;
     for (const QString& line : lines) {

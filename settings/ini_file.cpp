@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include "platform/ansi_text_file.h"
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -8,10 +10,6 @@
 namespace uhr {
 
 namespace {
-
-bool sameName(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 bool isControl(char16_t c) {
     return c < 0x20 || c == 0x7f;
@@ -113,31 +111,52 @@ bool needsQuotes(const QString& value) {
     return false;
 }
 
+// Names compare without regard to case: the index holds them case-folded.
+QString folded(QStringView name) {
+    return name.toString().toCaseFolded();
+}
+
 IniSection* findSection(IniDocument& document, QStringView name) {
-    const auto found = std::find_if(document.sections.begin(), document.sections.end(),
-                                    [&](const IniSection& s) { return sameName(s.name, name); });
-    return found == document.sections.end() ? nullptr : &*found;
+    const auto found = document.index.constFind(folded(name));
+    return found == document.index.cend() ? nullptr : &document.sections[*found];
+}
+
+IniSection& addSection(IniDocument& document, const QString& name) {
+    document.index.insert(folded(name), document.sections.size());
+    document.sections.push_back({name, {}, {}});
+    return document.sections.back();
 }
 
 void setEntry(IniSection& section, const QString& key, const QString& value) {
-    auto& entries = section.entries;
-    const auto same = [&](const IniEntry& e) { return sameName(e.key, key); };
-    const auto first = std::find_if(entries.begin(), entries.end(), same);
-    if (first == entries.end()) {
-        entries.push_back({key, value});
+    const QString name = folded(key);
+    const auto found = section.index.constFind(name);
+    if (found == section.index.cend()) {
+        section.index.insert(name, section.entries.size());
+        section.entries.push_back({key, value});
         return;
     }
-    *first = {key, value};
-    entries.erase(std::remove_if(std::next(first), entries.end(), same), entries.end());
+    section.entries[*found] = {key, value};
 }
 
 } // namespace
 
 QString decodeIniBytes(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        return QString::fromLatin1(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
+            end = bytes.size();
+        }
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        text += utf8.hasError() ? FromWindows1252(line) : decoded;
+        if (end < bytes.size()) {
+            text += u'\n';
+        }
+        start = end + 1;
     }
     if (text.startsWith(QChar(0xfeff))) {
         text.remove(0, 1);
@@ -162,8 +181,7 @@ IniDocument parseIni(QStringView text) {
                 (close > 0 ? trimmed.sliced(1, close - 1) : trimmed.sliced(1)).trimmed();
             current = findSection(document, name);
             if (current == nullptr) {
-                document.sections.push_back({name.toString(), {}});
-                current = &document.sections.back();
+                current = &addSection(document, name.toString());
             }
             continue;
         }
@@ -176,10 +194,10 @@ IniDocument parseIni(QStringView text) {
             continue;
         }
         if (current == nullptr) {
+            // Lines before the first header: no section exists yet.
             current = findSection(document, u"");
             if (current == nullptr) {
-                document.sections.insert(document.sections.begin(), IniSection{});
-                current = &document.sections.front();
+                current = &addSection(document, QString());
             }
         }
         setEntry(*current, key.toString(), decodeIniValue(line.sliced(equals + 1)));
@@ -211,25 +229,23 @@ QString serializeIni(const IniDocument& document) {
 
 std::optional<QString> iniValue(const IniDocument& document, const QString& section,
                                 const QString& key) {
-    for (const IniSection& s : document.sections) {
-        if (!sameName(s.name, section)) {
-            continue;
-        }
-        for (const IniEntry& entry : s.entries) {
-            if (sameName(entry.key, key)) {
-                return entry.value;
-            }
-        }
+    const auto s = document.index.constFind(folded(section));
+    if (s == document.index.cend()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const IniSection& found = document.sections[*s];
+    const auto e = found.index.constFind(folded(key));
+    if (e == found.index.cend()) {
+        return std::nullopt;
+    }
+    return found.entries[*e].value;
 }
 
 void setIniValue(IniDocument& document, const QString& section, const QString& key,
                  const QString& value) {
     IniSection* target = findSection(document, section);
     if (target == nullptr) {
-        document.sections.push_back({section, {}});
-        target = &document.sections.back();
+        target = &addSection(document, section);
     }
     setEntry(*target, key, value);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -35,14 +37,18 @@ struct IniEntry {
 struct IniSection {
     QString name;
     std::vector<IniEntry> entries;
+    // Where each name is in entries, by its case-folded spelling: a look-up is not a search.
+    QHash<QString, std::size_t> index;
 };
 
 struct IniDocument {
     std::vector<IniSection> sections;
+    QHash<QString, std::size_t> index;
 };
 
-// The file's bytes as text: UTF-8 (a leading byte order mark dropped), or Latin-1 when the
-// bytes are no valid UTF-8 (a file saved by an older editor).
+// The file's bytes as text, each line on its own: UTF-8 where the line is valid UTF-8,
+// Windows-1252 where it is not (a line added by an older editor), so that one foreign line
+// changes no other. A leading byte order mark is dropped.
 [[nodiscard]] QString decodeIniBytes(const QByteArray& bytes);
 
 [[nodiscard]] IniDocument parseIni(QStringView text);

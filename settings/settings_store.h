@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -72,6 +73,10 @@ private:
                                      const std::vector<Unsaved>& values) const;
     [[nodiscard]] int removeStored(const QString& application) const;
     [[nodiscard]] static int invalidNameCode();
+
+    // What the platform's part keeps between reads (on Linux the parsed files).
+    struct Cache;
+    mutable std::shared_ptr<Cache> cache_;
 
     QString configFolder_;
     QString lastError_;

@@ -16,7 +16,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <cstdint>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -24,8 +27,9 @@ namespace uhr {
 
 namespace {
 
-// Settings are a few hundred bytes; anything far larger is no settings file of ours.
-constexpr qint64 LargestFile = 4 * 1024 * 1024;
+// Settings are a few hundred bytes; a file far larger than any person's settings is no file of
+// ours, and is neither read nor replaced.
+constexpr qint64 LargestFile = 16 * 1024 * 1024;
 
 // How long a save waits for another instance's save to end.
 constexpr int LockWaitMilliseconds = 10000;
@@ -38,32 +42,64 @@ std::filesystem::path fileSystemPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// The file's document; a file that does not exist, or is too large to be ours, is empty.
-// Nothing when it exists but cannot be read (error tells why).
-std::optional<IniDocument> loadFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+// What tells one version of a file from the next: a save renames a new file over the name, so
+// the inode changes with every save, and an edit in place changes the time or the size.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion versionOf(const struct stat& entry) {
+    return {entry.st_dev, entry.st_ino, entry.st_size,
+            std::int64_t{entry.st_mtim.tv_sec} * 1000000000 + entry.st_mtim.tv_nsec};
+}
+
+// The file's document; a file that does not exist is empty. Nothing when it exists but cannot be
+// read whole: not a regular file (a FIFO would block the read), too large, unreadable (error
+// tells why).
+std::optional<IniDocument> loadFile(const QString& path, QString* error,
+                                    FileVersion* version = nullptr) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::stat(name.constData(), &entry) != 0) {
+        if (errno == ENOENT && !QFileInfo(path).isSymLink()) {
             return IniDocument{};
         }
         if (error != nullptr) {
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, SaveFailureText(errno));
         }
         return std::nullopt;
     }
-    if (file.size() > LargestFile) {
-        return IniDocument{};
-    }
-    // Read what is there, not a buffer of the largest size: the file is read on every look-up.
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() > LargestFile) {
-        return IniDocument{};
-    }
-    if (file.error() != QFileDevice::NoError) {
+    const auto fail = [&](const QString& why) -> std::optional<IniDocument> {
         if (error != nullptr) {
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, why);
         }
         return std::nullopt;
+    };
+    if (!S_ISREG(entry.st_mode)) {
+        return fail(QStringLiteral("Das ist keine gewöhnliche Datei."));
+    }
+    if (entry.st_size > LargestFile) {
+        return fail(
+            QStringLiteral("Die Datei ist größer als 16 MiB, also keine Einstellungsdatei."));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(file.errorString());
+    }
+    const QByteArray bytes = file.read(LargestFile + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return fail(file.errorString());
+    }
+    if (bytes.size() > LargestFile) {
+        return fail(
+            QStringLiteral("Die Datei ist größer als 16 MiB, also keine Einstellungsdatei."));
+    }
+    if (version != nullptr) {
+        *version = versionOf(entry);
     }
     return parseIni(decodeIniBytes(bytes));
 }
@@ -115,13 +151,41 @@ QString SettingsStore::location(const QString& application) const {
     return settingsFolder(configFolder_) + u'/' + application + QStringLiteral(".ini");
 }
 
+// Each file is parsed once for as long as it stays the same, not again for every value read.
+struct SettingsStore::Cache {
+    struct Parsed {
+        FileVersion version;
+        IniDocument document;
+    };
+    std::map<QString, Parsed> files;
+};
+
 std::optional<QString> SettingsStore::readStored(const QString& application, const QString& section,
                                                  const QString& key) const {
-    const std::optional<IniDocument> document = loadFile(location(application), nullptr);
+    if (!cache_) {
+        cache_ = std::make_shared<Cache>();
+    }
+    const QString path = location(application);
+    struct stat entry {};
+    const QByteArray name = QFile::encodeName(path);
+    const auto cached = cache_->files.find(path);
+    if (cached != cache_->files.end() && ::stat(name.constData(), &entry) == 0 &&
+        cached->second.version == versionOf(entry)) {
+        return iniValue(cached->second.document, section, key);
+    }
+    FileVersion version;
+    std::optional<IniDocument> document = loadFile(path, nullptr, &version);
     if (!document) {
+        cache_->files.erase(path);
         return std::nullopt;
     }
-    return iniValue(*document, section, key);
+    std::optional<QString> value = iniValue(*document, section, key);
+    if (version.inode != 0) {
+        cache_->files[path] = {version, std::move(*document)};
+    } else {
+        cache_->files.erase(path); // no file: nothing to keep
+    }
+    return value;
 }
 
 QString SettingsStore::saveValues(const QString& application,
@@ -134,6 +198,9 @@ QString SettingsStore::saveValues(const QString& application,
     }
 
     const QString path = location(application);
+    if (cache_) {
+        cache_->files.erase(path); // read again after this save
+    }
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!takeLock(lock, path + QStringLiteral(".lock"))) {
         return lockFailure(lock, path + QStringLiteral(".lock"));
@@ -160,6 +227,9 @@ QString SettingsStore::saveValues(const QString& application,
 
 int SettingsStore::removeStored(const QString& application) const {
     const QString path = location(application);
+    if (cache_) {
+        cache_->files.erase(path);
+    }
     QLockFile lock(path + QStringLiteral(".lock"));
     // Without a folder there is no lock to take and nothing to remove; only a save in progress
     // stops the removal.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <iostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -240,6 +241,14 @@ TEST_F(StoreTest, HandEditedFilesReadAsWrittenAndSurviveASave) {
         {"Windows line ends", "[Optionen]\r\npause_min=45\r\n", "pause_min", "45"},
         {"Latin-1 file", "[Optionen]\ntxt_KTRAEGER(0)=Kostentr\xE4g.\n", "txt_KTRAEGER(0)",
          "Kostenträg."},
+        {"one Windows-1252 line among UTF-8 ones",
+         "[Optionen]\nText1(0)=M\xFC"
+         "nchen \x80 5\nText1(1)=Kostentr\xC3\xA4g.\n",
+         "Text1(1)", "Kostenträg."},
+        {"the Windows-1252 line itself",
+         "[Optionen]\nText1(0)=M\xFC"
+         "nchen \x80 5\nText1(1)=Kostentr\xC3\xA4g.\n",
+         "Text1(0)", "München € 5"},
         {"byte order mark", "\xEF\xBB\xBF[Optionen]\npause_min=45\n", "pause_min", "45"},
         {"comments", "; Kommentar\n[Optionen]\n# auch\npause_min=45\n", "pause_min", "45"},
         {"section in capitals", "[OPTIONEN]\npause_min=45\n", "pause_min", "45"},
@@ -256,6 +265,80 @@ TEST_F(StoreTest, HandEditedFilesReadAsWrittenAndSurviveASave) {
         EXPECT_EQ(freshRead(Zeit, key), QString::fromUtf8(row.expected));
         EXPECT_EQ(freshRead(Zeit, QStringLiteral("geht_h")), "16");
     }
+}
+
+// What the store writes is UTF-8 throughout, also after it read a line that was not.
+TEST_F(StoreTest, AForeignLineIsWrittenBackAsUtf8) {
+    writeFileBytes(iniPath(Zeit), "[Optionen]\nText1(0)=M\xFCnchen\nText1(1)=Kostentr\xC3\xA4g.\n");
+    ASSERT_TRUE(store.write(Zeit, Optionen, QStringLiteral("geht_h"), QStringLiteral("16")));
+    const QByteArray bytes = fileBytes(iniPath(Zeit));
+    EXPECT_TRUE(bytes.contains("Text1(0)=M\xC3\xBCnchen\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Text1(1)=Kostentr\xC3\xA4g.\n")) << bytes.toStdString();
+}
+
+// A file the store cannot read whole is never replaced: the save fails at once with the reason
+// and every byte stays. A file of a size no person's settings reach is read as it is.
+TEST_F(StoreTest, FilesThatCannotBeReadWholeAreNeverReplaced) {
+    const QByteArray padding = QByteArray("; ") + QByteArray(1000, 'x') + '\n';
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } rows[] = {
+        {"larger than 16 MiB",
+         [&] {
+             writeFileBytes(iniPath(Zeit),
+                            "[Optionen]\npause_min=30\n" + padding.repeated(17 * 1050));
+         },
+         "größer als 16 MiB"},
+        {"a FIFO",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath(Zeit)).constData(), 0600), 0); },
+         "keine gewöhnliche Datei"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(iniPath(Zeit));
+        QDir().mkpath(folder());
+        row.make();
+        const QByteArray before = QFileInfo(iniPath(Zeit)).isFile() ? fileBytes(iniPath(Zeit)) : "";
+        SettingsStore local(config.path());
+        EXPECT_EQ(readSetting(local, ZeitKey::pause_min), "49"); // the default, without waiting
+        EXPECT_FALSE(writeSettings(local, {{ZeitKey::geht_h, QStringLiteral("16")}}));
+        EXPECT_TRUE(local.lastError().startsWith(iniPath(Zeit) + QStringLiteral(": ")))
+            << local.lastError().toStdString();
+        EXPECT_TRUE(local.lastError().contains(QString::fromUtf8(row.reason)))
+            << local.lastError().toStdString();
+        if (!before.isEmpty()) {
+            EXPECT_EQ(fileBytes(iniPath(Zeit)), before);
+        }
+    }
+    QFile::remove(iniPath(Zeit));
+
+    // 15 MiB, by hand: read, and saved with every other value kept.
+    writeFileBytes(iniPath(Zeit),
+                   "[Optionen]\npause_min=30\n" + padding.repeated(15 * 1040) + "[Andere]\nk=v\n");
+    SettingsStore local(config.path());
+    EXPECT_EQ(readSetting(local, ZeitKey::pause_min), "30");
+    ASSERT_TRUE(writeSettings(local, {{ZeitKey::geht_h, QStringLiteral("16")}}))
+        << local.lastError().toStdString();
+    const SettingsStore fresh(config.path());
+    EXPECT_EQ(readSetting(fresh, ZeitKey::pause_min), "30");
+    EXPECT_EQ(readSetting(fresh, ZeitKey::geht_h), "16");
+    EXPECT_EQ(fresh.read(Zeit, QStringLiteral("Andere"), QStringLiteral("k"), QString()), "v");
+}
+
+// Each read sees what another program saved meanwhile, though a file is parsed only once.
+TEST_F(StoreTest, AReadSeesTheFileAsItIsNow) {
+    writeFileBytes(iniPath(Zeit), "[Optionen]\npause_min=30\n");
+    SettingsStore reader(config.path());
+    EXPECT_EQ(readSetting(reader, ZeitKey::pause_min), "30");
+    SettingsStore other(config.path());
+    ASSERT_TRUE(writeSettings(other, {{ZeitKey::pause_min, QStringLiteral("45")}}));
+    EXPECT_EQ(readSetting(reader, ZeitKey::pause_min), "45");
+    writeFileBytes(iniPath(Zeit), "[Optionen]\npause_min=500\n"); // edited in place
+    EXPECT_EQ(readSetting(reader, ZeitKey::pause_min), "500");
+    QFile::remove(iniPath(Zeit));
+    EXPECT_EQ(readSetting(reader, ZeitKey::pause_min), "49");
 }
 
 TEST_F(StoreTest, GarbledFileGivesDefaultsAndIsKeptUntilTheNextSave) {
