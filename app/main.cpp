@@ -1,9 +1,11 @@
 #include "clock/clock_window.h"
+#include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "platform/real_services.h"
 #include "platform/save_failures.h"
 #include "platform/single_instance.h"
 #include "platform/termination.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "worktime/work_time_opener.h"
 #include "worktime/work_time_window.h"
@@ -50,6 +52,10 @@ int main(int argc, char* argv[]) {
     // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
     const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
     uhr::SettingsStore store(services.configFolder);
+    // Copies left by saves that were killed halfway.
+    for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
+        uhr::RemoveStaleCopies(store.location(application));
+    }
 
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;

@@ -24,6 +24,11 @@ enum class AtALink {
 [[nodiscard]] WriteResult ReplaceFile(const QString& path, const QByteArray& content,
                                       AtALink atALink);
 
+// Removes what saves of this file left behind when they were killed between writing and renaming:
+// the temporary copies "<name>.XXXXXX" that are regular files of this user and older than a
+// minute (a younger one may belong to a save still running).
+void RemoveStaleCopies(const QString& path);
+
 // Why a save failed, for a system error code (errno): in German for the causes a save meets
 // (a full disk, a read-only disk, no permission, a path through a file, too long a name), else
 // the system's own message.

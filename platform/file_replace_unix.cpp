@@ -2,7 +2,9 @@
 
 #include "platform/system_message.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +90,31 @@ WriteResult failure(int code) {
 }
 
 } // namespace
+
+void RemoveStaleCopies(const QString& path) {
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QString prefix = target.fileName() + u'.';
+    // All names, filtered here: a user name may hold characters a name filter takes as wildcards.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const std::time_t minuteAgo = std::time(nullptr) - 60;
+    for (const QString& name : names) {
+        const QStringView suffix = QStringView(name).sliced(prefix.size());
+        const bool ours = name.startsWith(prefix) && suffix.size() == 6 &&
+                          std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                              return c.unicode() < 0x80 && c.isLetterOrNumber();
+                          });
+        if (!ours) {
+            continue;
+        }
+        const QByteArray copy = QFile::encodeName(folder.filePath(name));
+        struct stat entry {};
+        if (::lstat(copy.constData(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+            entry.st_uid == ::geteuid() && entry.st_mtime < minuteAgo) {
+            ::unlink(copy.constData());
+        }
+    }
+}
 
 QString SaveFailureText(int code) {
     switch (code) {

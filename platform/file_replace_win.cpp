@@ -8,6 +8,9 @@ QString SaveFailureText(int code) {
     return QStringLiteral("Systemfehler %1").arg(code);
 }
 
+// QSaveFile's copies on Windows are its own to remove.
+void RemoveStaleCopies(const QString& /*path*/) {}
+
 // Windows replaces the file through QSaveFile; a link there is rare and the user's own.
 WriteResult ReplaceFile(const QString& path, const QByteArray& content, AtALink /*atALink*/) {
     QSaveFile file(path);

@@ -72,6 +72,7 @@ void frmZeit::Speichern() {
     // What the list shows is what the file holds.
     List1->addItems(lines);
 
+    RemoveStaleCopies(fileName);
     const WriteResult written = WriteAnsiTextFile(fileName, lines);
     if (!written.ok) {
         services_.messages->inform(

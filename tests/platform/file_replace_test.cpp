@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 
@@ -127,6 +130,33 @@ TEST_F(FileReplaceTest, FailuresNameTheirCause) {
     }
     EXPECT_EQ(names(), (QStringList{"Datei", "KW23_user1.xls"}));
     EXPECT_EQ(read(path("Datei")), "kein Ordner");
+}
+
+// Copies that killed saves left: only ours (the name's form, this user's, a minute old) go.
+TEST_F(FileReplaceTest, StaleCopiesOfOurSavesAreRemoved) {
+    const auto aged = [this](const QString& name, int secondsAgo) {
+        write(path(name), "Kopie");
+        const QByteArray file = QFile::encodeName(path(name));
+        struct timespec times[2];
+        times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - secondsAgo;
+        times[0].tv_nsec = times[1].tv_nsec = 0;
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+    };
+    write(path("KW52_user1.xls"), "Liste");
+    aged("KW52_user1.xls.SgsvWt", 3600); // killed an hour ago
+    aged("KW52_user1.xls.tyqSTz", 5);    // a save that may still run
+    aged("KW52_user1.xls.alt", 3600);    // not the form of our copies
+    aged("KW52_user1.xls.a-b_cd", 3600); // nor this
+    aged("KW52_user2.xls.SgsvWt", 3600); // another file's
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("KW52_user1.xls.Ordnr"));
+    ::utimensat(AT_FDCWD, QFile::encodeName(path("KW52_user1.xls.Ordnr")).constData(), nullptr, 0);
+
+    RemoveStaleCopies(path("KW52_user1.xls"));
+    QStringList left = names();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"KW52_user1.xls", "KW52_user1.xls.Ordnr", "KW52_user1.xls.a-b_cd",
+                                 "KW52_user1.xls.alt", "KW52_user1.xls.tyqSTz",
+                                 "KW52_user2.xls.SgsvWt"}));
 }
 
 // The causes a save meets that a test cannot bring about here: each gets its own German words
