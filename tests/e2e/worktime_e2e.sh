@@ -154,4 +154,26 @@ wait_for 5 edges_on_screen ||
     fail "the sheet's frame ends at $(outer_edges "$sheet"), not at the screen's edges 1280 800"
 "$SHOT" "$SHOTS/timesheet_corner.png" || fail "no screenshot"
 close_clock "$clock"
+
+note "the display goes away: what was typed a few seconds before is stored"
+printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
+rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped for the lost display"
+wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open for the lost display"
+sheet=$(find_window Arbeitszeit)
+click_in "$sheet" 125 50
+wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $sheet ]" || fail "the time sheet has no focus"
+xdotool key End BackSpace BackSpace BackSpace
+xdotool type --delay 40 33
+expect_stored Zeit kommt_min 33
+kill -KILL "$E2E_XVFB"
+wait "$E2E_XVFB" 2>/dev/null
+E2E_XVFB=
+wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the program outlived its display"
+E2E_APP=
+stored_is Zeit kommt_min 33 || fail "the typed minute was lost with the display"
+[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
+    fail "the time sheet's 22 keys were not stored before the display went"
 note "passed"
