@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,78 @@ bool writeAll(int fd, const QByteArray& content) {
         left -= written;
     }
     return true;
+}
+
+// The content on the disk (written and flushed, so that a power cut leaves the old file or the
+// new one, never an empty one) in a file of a temporary name beside the target; nothing when that
+// fails, and error tells why.
+bool writeFlushed(int fd, const QByteArray& content, mode_t mode, bool keepMode, int& error) {
+    if (keepMode) {
+        ::fchmod(fd, mode); // the umask would take bits the old file had
+    }
+    if (!writeAll(fd, content) || ::fsync(fd) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteArray& folder,
+                                         const QByteArray& content, mode_t mode, bool keepMode,
+                                         int& error) {
+    // First into a file without a name, which gets its temporary name only once it is whole: a
+    // save killed on the way leaves nothing behind.
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (unnamed >= 0) {
+        if (!writeFlushed(unnamed, content, mode, keepMode, error)) {
+            ::close(unnamed);
+            return std::nullopt;
+        }
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        for (int i = 0; i < TemporaryNameTries; ++i) {
+            const QByteArray name = temporaryName(target);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                if (::close(unnamed) != 0) {
+                    error = errno;
+                    ::unlink(name.constData());
+                    return std::nullopt;
+                }
+                return name;
+            }
+            if (errno != EEXIST) {
+                break; // no /proc to link through: a named file instead
+            }
+        }
+        ::close(unnamed);
+    }
+    // Where the file system has no unnamed files (network file systems): a new file of a fresh
+    // name, never one that is there already.
+    for (int i = 0; i < TemporaryNameTries; ++i) {
+        const QByteArray name = temporaryName(target);
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            error = errno;
+            return std::nullopt;
+        }
+        const bool written = writeFlushed(fd, content, mode, keepMode, error);
+        // A network file system may tell a failure only at the close.
+        const bool closed = ::close(fd) == 0;
+        if (written && !closed) {
+            error = errno;
+        }
+        if (!written || !closed) {
+            ::unlink(name.constData());
+            return std::nullopt;
+        }
+        return name;
+    }
+    error = EEXIST;
+    return std::nullopt;
 }
 
 WriteResult failure(int code) {
@@ -158,42 +231,21 @@ WriteResult ReplaceFile(const QString& path, const QByteArray& content, AtALink 
         mode = existing.st_mode & 07777;
     }
 
-    QByteArray temporary;
-    int fd = -1;
-    for (int i = 0; i < TemporaryNameTries && fd < 0; ++i) {
-        temporary = temporaryName(target);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode);
-        if (fd < 0 && errno != EEXIST) {
-            return failure(errno);
-        }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : target.left(slash);
+    int error = 0;
+    const std::optional<QByteArray> temporary =
+        writeTemporary(target, folder, content, mode, keepMode, error);
+    if (!temporary) {
+        return failure(error);
     }
-    if (fd < 0) {
-        return failure(EEXIST);
-    }
-    if (keepMode) {
-        ::fchmod(fd, mode); // the umask would take bits the old file had
-    }
-
-    // The content is on the disk before the name points to it, so that a power cut leaves the
-    // old file or the new one, never an empty one.
-    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0; // a network file system may tell a failure only here
-    const int closeError = errno;
-    if (!written || !closed) {
-        ::unlink(temporary.constData());
-        return failure(!written ? writeError : closeError);
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    if (::rename(temporary->constData(), target.constData()) != 0) {
         const int renameError = errno;
-        ::unlink(temporary.constData());
+        ::unlink(temporary->constData());
         return failure(renameError);
     }
 
     // The rename itself reaches the disk with the folder's entry.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : target.left(slash);
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
