@@ -47,6 +47,15 @@ read -r sx sy sw sh < <(geometry "$sheet")
 sleep 1.2
 "$SHOT" "$SHOTS/timesheet.png" 40 40 760 600 || fail "no screenshot"
 
+note "a second start shows the running program and ends"
+timeout 20 "$UHR" >>"$E2E_TMP/uhr.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status"
+[ "$(xdotool search --onlyvisible --name '^Uhr$' | wc -l)" -eq 1 ] || fail "a second clock opened"
+[ "$(xdotool search --onlyvisible --name '^Arbeitszeit$' | wc -l)" -eq 1 ] ||
+    fail "a second time sheet opened"
+kill -0 "$E2E_APP" || fail "the first program ended"
+
 note "a second opening only raises it"
 start_other_window 300x200+100+300 "davor"
 xdotool windowactivate --sync "$other"
