@@ -17,9 +17,33 @@ QString Cell(QString text) {
     return text;
 }
 
-// The user's name as part of a file name: it must not lead into another folder.
-QString FileNamePart(QString name) {
-    return name.replace(u'/', u'_').replace(u'\\', u'_');
+// The list's file name "KWnn_<user>.xls". The user's name must not lead into another folder nor
+// put control characters into the name, and the whole name must fit the 255 bytes a file system
+// allows: the name is cut at a character, "KWnn_" and ".xls" stay.
+QString ListFileName(const QString& week, QString user) {
+    for (QChar& c : user) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127) {
+            c = u'_';
+        }
+    }
+    const QString head = QStringLiteral("KW") + week + u'_';
+    const QString tail = QStringLiteral(".xls");
+    constexpr qsizetype LongestName = 255;
+    qsizetype room = LongestName - head.toUtf8().size() - tail.toUtf8().size();
+    qsizetype kept = 0;
+    while (kept < user.size()) {
+        const qsizetype length = user[kept].isHighSurrogate() && kept + 1 < user.size() &&
+                                         user[kept + 1].isLowSurrogate()
+                                     ? 2
+                                     : 1;
+        const qsizetype bytes = user.sliced(kept, length).toUtf8().size();
+        if (bytes > room) {
+            break;
+        }
+        room -= bytes;
+        kept += length;
+    }
+    return head + user.first(kept) + tail;
 }
 
 } // namespace
@@ -39,8 +63,7 @@ void frmZeit::Speichern() {
     List1->clear();
     const QString week = FromUtf8(WeekOfYear(Ymd(clock_.today())));
     const QString folder = Pfad->text();
-    const QString fileName = folder + QStringLiteral("KW") + week + u'_' +
-                             FileNamePart(lblUser->text()) + QStringLiteral(".xls");
+    const QString fileName = folder + ListFileName(week, lblUser->text());
     const QString notSaved = fileName + QStringLiteral(" nicht speicherbar ! Datei wurde nicht "
                                                        "gespeichert !");
 

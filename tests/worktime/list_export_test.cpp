@@ -263,13 +263,41 @@ TEST_F(ListExportTest, CharactersOfTheListInWindows1252) {
     EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
 }
 
-TEST_F(ListExportTest, TheUserNameCannotLeaveTheFolder) {
-    world.user = "../dom\\ain/anna";
-    frmZeit& w = open();
-    w.cmd_Liste_Click();
-    EXPECT_EQ(ReadBytes(folder + "KW23_.._dom_ain_anna.xls"), ExampleList);
-    EXPECT_EQ(takeMessages().at(0).text,
-              "Datei " + folder + "KW23_.._dom_ain_anna.xls wurde gespeichert");
+// The user's name in the file name: it cannot leave the folder, puts no control characters
+// into the name, and a long one is cut at a character so that the name fits 255 bytes.
+TEST_F(ListExportTest, TheUserNameInTheFileName) {
+    const QString longName = QString(300, u'a');
+    const QString umlauts = QString(200, u'\u00e4'); // two bytes each
+    const QString emoji = QString(70, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60);
+    const struct {
+        const char* name;
+        QString user;
+        QString file;
+    } rows[] = {
+        {"separators", QStringLiteral("../dom\\ain/anna"),
+         QStringLiteral("KW23_.._dom_ain_anna.xls")},
+        {"control characters", QStringLiteral("line\nbreak\ttab\x7f\x01"),
+         QStringLiteral("KW23_line_break_tab__.xls")},
+        {"long", longName, QStringLiteral("KW23_") + QString(246, u'a') + QStringLiteral(".xls")},
+        {"long in umlauts", umlauts,
+         QStringLiteral("KW23_") + QString(123, u'\u00e4') + QStringLiteral(".xls")},
+        {"long with characters of four bytes", emoji,
+         QStringLiteral("KW23_") + QString(70, u'x') +
+             QString::fromUtf8("\xF0\x9F\x98\x80").repeated(44) + QStringLiteral(".xls")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.user = row.user;
+        static_cast<void>(takeMessages());
+        frmZeit& w = open();
+        w.cmd_Liste_Click();
+        EXPECT_LE(row.file.toUtf8().size(), 255);
+        EXPECT_EQ(ReadBytes(folder + row.file), ExampleList);
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].text, "Datei " + folder + row.file + " wurde gespeichert");
+        closeWindow();
+    }
 }
 
 TEST_F(ListExportTest, TheFolderTestShowsABusyPointer) {
