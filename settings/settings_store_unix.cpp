@@ -104,11 +104,21 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error,
     return parseIni(decodeIniBytes(bytes));
 }
 
+// A lock path that is no regular file (a FIFO, a folder, a device) would block or fail every
+// look at the lock: no save waits for it.
+bool lockIsAFileOrNone(const QString& lockPath) {
+    struct stat entry {};
+    return ::stat(QFile::encodeName(lockPath).constData(), &entry) != 0 || S_ISREG(entry.st_mode);
+}
+
 // Takes the lock, waiting for another instance's save to end. A save killed between creating
 // the lock file and writing its owner into it leaves an empty file, which QLockFile takes for
 // stale only after half a minute; once it is a second old and nobody holds it (a live owner
 // keeps a file lock on it), it is removed and the lock taken.
 bool takeLock(QLockFile& lock, const QString& lockPath) {
+    if (!lockIsAFileOrNone(lockPath)) {
+        return false;
+    }
     QDeadlineTimer deadline(LockWaitMilliseconds);
     while (!lock.tryLock(100)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
@@ -127,6 +137,9 @@ bool takeLock(QLockFile& lock, const QString& lockPath) {
 }
 
 QString lockFailure(const QLockFile& lock, const QString& path) {
+    if (!lockIsAFileOrNone(path)) {
+        return QStringLiteral("%1: Die Sperrdatei ist keine gewöhnliche Datei.").arg(path);
+    }
     switch (lock.error()) {
     case QLockFile::LockFailedError:
         return QStringLiteral("%1: Die Datei wird gerade von einem anderen Programm gespeichert.")

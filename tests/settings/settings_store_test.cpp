@@ -414,6 +414,14 @@ TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
              QDir().mkpath(file + QStringLiteral("/darin"));
          },
          [&] { QDir(file).removeRecursively(); }, file + QStringLiteral(": ")},
+        // A lock that is no file would block the save for ever: it fails at once.
+        {"lock is a FIFO", false,
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file + ".lock").constData(), 0600), 0); },
+         [&] { QFile::remove(file + ".lock"); },
+         file + QStringLiteral(".lock: Die Sperrdatei ist keine gewöhnliche Datei.")},
+        {"lock is a folder", false, [&] { QDir().mkpath(file + ".lock"); },
+         [&] { QDir(file + ".lock").removeRecursively(); },
+         file + QStringLiteral(".lock: Die Sperrdatei ist keine gewöhnliche Datei.")},
     };
     setMode(config.path(), 0755);
     for (const auto& row : rows) {
