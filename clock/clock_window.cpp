@@ -361,8 +361,17 @@ void Uhr::updateChanged(const ClockModel& before) {
 }
 
 void Uhr::Zonen() {
-    if (const std::optional<int> offset = ZoneOffset(Utf8(cityField()))) {
-        setOffsetField(QString::number(*offset));
+    // Looked up when the city text changes, not on every tick: the text may be long.
+    const QString city = cityField();
+    if (!city.isSharedWith(zoneCity_) && city != zoneCity_) {
+        zoneCity_ = city;
+        zoneOffset_ = ZoneOffset(Utf8(city));
+    }
+    if (zoneOffset_) {
+        const QString offset = QString::number(*zoneOffset_);
+        if (offsetField() != offset) {
+            setOffsetField(offset);
+        }
     }
 }
 

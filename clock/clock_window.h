@@ -239,6 +239,10 @@ private:
     bool storeValues();
     SaveSoon storeSoon_{[this] { storeValues(); }};
 
+    // The city text Zonen looked up last, and its offset.
+    QString zoneCity_;
+    std::optional<int> zoneOffset_;
+
     QTimer shakeTimer_;
     int shakeStep_ = -1;
     QPoint shakeOrigin_;
