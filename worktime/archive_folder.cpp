@@ -9,7 +9,6 @@
 #include <QMetaObject>
 
 #include <mutex>
-#include <thread>
 
 namespace uhr {
 
@@ -57,21 +56,29 @@ PathTester::~PathTester() {
 
 void PathTester::test(const QString& path) {
     const std::uint64_t generation = ++started_;
-    // Detached: a test that waits for an unreachable server may outlive the window.
-    std::thread([mailbox = mailbox_, test = folderTest_, path, generation] {
-        const bool exists = test(path);
-        const std::lock_guard lock(mailbox->mutex);
-        if (PathTester* receiver = mailbox->receiver) {
-            // Posted while the receiver cannot go away; a receiver deleted before the call
-            // runs takes the call with it.
-            QMetaObject::invokeMethod(
-                receiver,
-                [receiver, generation, path, exists] {
-                    receiver->deliver(generation, path, exists);
-                },
-                Qt::QueuedConnection);
-        }
-    }).detach();
+    // One worker for every test: a folder that does not answer holds that one thread; of the
+    // texts typed meanwhile only the newest is tested when it is free again.
+    const bool posted =
+        worker_.post("path test", [mailbox = mailbox_, test = folderTest_, path, generation] {
+            const bool exists = test(path);
+            const std::lock_guard lock(mailbox->mutex);
+            if (PathTester* receiver = mailbox->receiver) {
+                // Posted while the receiver cannot go away; a receiver deleted before the call
+                // runs takes the call with it.
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [receiver, generation, path, exists] {
+                        receiver->deliver(generation, path, exists);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    if (!posted) {
+        // Without a worker the folder cannot be tested: it counts as missing.
+        QMetaObject::invokeMethod(
+            this, [this, generation, path] { deliver(generation, path, false); },
+            Qt::QueuedConnection);
+    }
 }
 
 void PathTester::deliver(std::uint64_t generation, const QString& path, bool folderExists) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/blocking_worker.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,8 +21,9 @@ struct PathVerdict {
 [[nodiscard]] PathVerdict PathVerdictFor(const QString& path, bool folderExists);
 
 // The folder test away from the user-interface thread: a network folder that does not answer
-// must not hang typing. Every text gets its own test; only the verdict for the latest text is
-// delivered, on the thread the tester lives in.
+// must not hang typing. The tests run one at a time on one worker; a text still waiting for its
+// test is replaced by a newer one, and only the verdict for the latest text is delivered, on the
+// thread the tester lives in.
 class PathTester : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +47,7 @@ private:
 
     FolderTest folderTest_;
     std::shared_ptr<Mailbox> mailbox_;
+    BlockingWorker worker_;
     std::uint64_t started_ = 0;
     std::uint64_t delivered_ = 0;
 };

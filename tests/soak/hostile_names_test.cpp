@@ -150,7 +150,7 @@ TEST_F(HostileNamesTest, TheUserNameStaysInTheFileName) {
         {"$(touch canary)", "KW52_$(touch canary).xls"},
         {"`touch canary`", "KW52_`touch canary`.xls"},
         {"%USERNAME% %s", "KW52_%USERNAME% %s.xls"},
-        {"Zeile\nzwei", "KW52_Zeile\nzwei.xls"},
+        {"Zeile\nzwei", "KW52_Zeile_zwei.xls"}, // no control characters in a file name
         {"Jürgen Groß", "KW52_Jürgen Groß.xls"},
         {"山田太郎", "KW52_山田太郎.xls"},
         {"   ", "KW52_User.xls"},

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
@@ -100,31 +101,46 @@ private:
     QStringList tested_;
 };
 
-TEST_F(ArchiveFolderTest, AHangingServerNeitherBlocksTypingNorHasTheLastWord) {
+// The threads of this process.
+int ThreadCount() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+// A server that does not answer holds the one worker: typing goes on, the clock's timer keeps
+// firing, no thread is made per keystroke, and once the server answers only the newest text is
+// tested; the late verdict is for a text that is gone and is not shown.
+TEST_F(ArchiveFolderTest, AHangingServerHoldsOneThreadAndOnlyTheNewestTextIsTested) {
     auto server = std::make_shared<SlowServer>("//server/share/");
     frmZeit& w = open();
     w.setFolderTest([server](const QString& path) { return server->test(path); });
+    const int threads = ThreadCount();
 
     w.Pfad->setText("//server/share/");
-    EXPECT_TRUE(w.pathTestPending());
-    // Typing goes on while the server does not answer; the newer text's verdict comes first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->tested().size() == 1; }, 5000));
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    for (int i = 0; i < 200; ++i) {
+        w.Pfad->setText(archive.path() + QStringLiteral("/%1").arg(i));
+    }
     w.Pfad->setText(archive.path() + "/");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000)) << "the timer stood still";
+    EXPECT_LE(ThreadCount(), threads + 1);
+    EXPECT_TRUE(w.pathTestPending());
+    EXPECT_EQ(server->tested(), QStringList{"//server/share/"});
+
+    server->release();
     waitForPathTest();
     EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
-
-    // The server's late answer is for a text that is gone.
-    server->release();
-    for (int i = 0; i < 20; ++i) {
-        QTest::qWait(5);
-    }
-    EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
     EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), frmZeit::windowTextColour());
-    QStringList tested = server->tested(); // the tests run side by side
-    tested.sort();
-    EXPECT_EQ(tested, (QStringList{"//server/share/", archive.path() + "/"}));
+    EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}));
+    EXPECT_LE(ThreadCount(), threads + 1);
 }
 
-TEST_F(ArchiveFolderTest, EveryKeystrokeIsTested) {
+TEST_F(ArchiveFolderTest, TheNewestKeystrokeIsTested) {
     auto server = std::make_shared<SlowServer>("//nie/");
     frmZeit& w = open();
     w.setFolderTest([server](const QString& path) { return server->test(path); });
@@ -135,9 +151,9 @@ TEST_F(ArchiveFolderTest, EveryKeystrokeIsTested) {
     w.Pfad->setFocus();
     QTest::keyClicks(w.Pfad, "/tm");
     waitForPathTest();
-    QStringList tested = server->tested(); // the tests run side by side
-    tested.sort();
-    EXPECT_EQ(tested, (QStringList{"", "/", "/t", "/tm"}));
+    // Texts typed while a test ran are left out; the last one is tested.
+    ASSERT_FALSE(server->tested().isEmpty());
+    EXPECT_EQ(server->tested().back(), "/tm");
     EXPECT_EQ(w.Erklaer->text(), "Pfad existiert nicht !!!");
     QTest::keyClick(w.Pfad, 'p');
     waitForPathTest();
