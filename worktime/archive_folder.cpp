@@ -81,6 +81,16 @@ void PathTester::test(const QString& path) {
     }
 }
 
+bool PathTester::runOffThread(const std::string& key, std::function<std::function<void()>()> job) {
+    return worker_.post(key, [mailbox = mailbox_, job = std::move(job)] {
+        std::function<void()> then = job();
+        const std::lock_guard lock(mailbox->mutex);
+        if (PathTester* receiver = mailbox->receiver) {
+            QMetaObject::invokeMethod(receiver, std::move(then), Qt::QueuedConnection);
+        }
+    });
+}
+
 void PathTester::deliver(std::uint64_t generation, const QString& path, bool folderExists) {
     if (generation != started_) {
         return; // a later text is under test
@@ -121,9 +131,25 @@ void frmZeit::lblX_Click() {
 
 void frmZeit::Ordner_Click() {
     // Only an existing folder is handed to the file manager, never a file or a program; the
-    // test may wait for the network.
-    const BusyPointer busy;
-    OpenFolder(Pfad->text(), services_.openUrl);
+    // test may wait for the network, so it runs on the worker.
+    ++archiveJobs_;
+    const QString path = Pfad->text();
+    const bool posted = pathTester_->runOffThread("open folder", [this, path] {
+        const bool exists = FolderExists(path);
+        return std::function<void()>([this, path, exists] {
+            --archiveJobs_;
+            if (exists && services_.openUrl) {
+                services_.openUrl(FolderUrl(path));
+            }
+        });
+    });
+    if (!posted) {
+        --archiveJobs_;
+    }
+}
+
+bool frmZeit::archiveWorkPending() const {
+    return archiveJobs_ > 0;
 }
 
 } // namespace uhr

@@ -1,5 +1,6 @@
 #include "worktime/work_time_window.h"
 
+#include "worktime/archive_folder.h"
 #include "worktime/widgets.h"
 #include "clock/clock_link.h"
 #include "core/calendar_week.h"
@@ -46,6 +47,8 @@ QString ListFileName(const QString& week, QString user) {
     return head + user.first(kept) + tail;
 }
 
+const QString NotSaved = QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !");
+
 } // namespace
 
 void frmZeit::cmd_Liste_Click() {
@@ -59,45 +62,75 @@ void frmZeit::List1_Click() {
     List1->hide();
 }
 
+// The folder test and the write wait for the archive folder, which may be a network folder that
+// stops answering: they run on the worker, and the steps that touch the window run here when
+// the step before them has ended, in the same order. Meanwhile the clock ticks and the button
+// takes no second click.
 void frmZeit::Speichern() {
+    if (exporting_) {
+        return; // one export at a time
+    }
     List1->clear();
     const QString week = FromUtf8(WeekOfYear(Ymd(clock_.today())));
     const QString folder = Pfad->text();
     const QString fileName = folder + ListFileName(week, lblUser->text());
-    const QString notSaved = fileName + QStringLiteral(" nicht speicherbar ! Datei wurde nicht "
-                                                       "gespeichert !");
 
-    bool folderExists = false;
-    {
-        const BusyPointer busy; // a network folder may keep us waiting
-        folderExists = folderTest_(folder);
+    // The week as it is at the click.
+    std::array<std::string, 5> hours;
+    const std::optional<FieldError> error = ListHours(fields(), hours, numberFormat());
+    QStringList lines;
+    if (!error) {
+        const QString weekCaption = QStringLiteral("KW ") + week;
+        lines << weekCaption << QStringLiteral("Tag\t[h]\tKostenträger\tTätigkeit\t") + weekCaption
+              << QString(58, u'*');
+        for (std::size_t i = 0; i < 5; ++i) {
+            lines << lblWoche[i]->text().left(3) + u'\t' + FromUtf8(hours[i]) + u'\t' +
+                         Cell(txt_KTRAEGER[i]->text()) + u'\t' + Cell(Text1[i]->text());
+        }
     }
+
+    showExporting(true);
+    const bool posted = pathTester_->runOffThread(
+        "export", [this, test = folderTest_, folder, fileName, lines, error] {
+            const bool exists = test(folder);
+            return std::function<void()>([this, fileName, lines, error, exists] {
+                exportTested(fileName, lines, error, exists);
+            });
+        });
+    if (!posted) {
+        exportTested(fileName, lines, error, false);
+    }
+}
+
+void frmZeit::exportTested(const QString& fileName, const QStringList& lines,
+                           const std::optional<FieldError>& error, bool folderExists) {
     if (!folderExists) {
-        services_.messages->inform(ProgramTitle, notSaved);
+        showExporting(false);
+        services_.messages->inform(ProgramTitle, fileName + NotSaved);
         return;
     }
-    std::array<std::string, 5> hours;
-    if (const auto error = ListHours(fields(), hours, numberFormat())) {
+    if (error) {
+        showExporting(false);
         reportFieldError(*error);
         return;
     }
-
-    const QString weekCaption = QStringLiteral("KW ") + week;
-    QStringList lines{
-        weekCaption,
-        QStringLiteral("Tag\t[h]\tKostenträger\tTätigkeit\t") + weekCaption,
-        QString(58, u'*'),
-    };
-    for (std::size_t i = 0; i < 5; ++i) {
-        lines << lblWoche[i]->text().left(3) + u'\t' + FromUtf8(hours[i]) + u'\t' +
-                     Cell(txt_KTRAEGER[i]->text()) + u'\t' + Cell(Text1[i]->text());
-    }
     // What the list shows is what the file holds.
     List1->addItems(lines);
+    const bool posted = pathTester_->runOffThread("export", [this, fileName, lines] {
+        RemoveStaleCopies(fileName);
+        const WriteResult written = WriteAnsiTextFile(fileName, lines);
+        return std::function<void()>(
+            [this, fileName, written] { exportWritten(fileName, written); });
+    });
+    if (!posted) {
+        exportWritten(fileName, {false, {}});
+    }
+}
 
-    RemoveStaleCopies(fileName);
-    const WriteResult written = WriteAnsiTextFile(fileName, lines);
+void frmZeit::exportWritten(const QString& fileName, const WriteResult& written) {
+    showExporting(false);
     if (!written.ok) {
+        const QString notSaved = fileName + NotSaved;
         services_.messages->inform(
             ProgramTitle, written.reason.isEmpty() ? notSaved : notSaved + u'\n' + written.reason);
         return;
@@ -105,6 +138,20 @@ void frmZeit::Speichern() {
     lblInfo2->setText(QStringLiteral("Datei wurde gespeichert"));
     services_.messages->inform(ProgramTitle, QStringLiteral("Datei ") + fileName +
                                                  QStringLiteral(" wurde gespeichert"));
+}
+
+void frmZeit::showExporting(bool exporting) {
+    exporting_ = exporting;
+    if (exporting) {
+        ++archiveJobs_;
+        listCaption_ = cmd_Liste->text();
+        cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));
+        cmd_Liste->setEnabled(false);
+    } else {
+        --archiveJobs_;
+        cmd_Liste->setText(listCaption_);
+        cmd_Liste->setEnabled(true);
+    }
 }
 
 } // namespace uhr

@@ -111,15 +111,3 @@ void LinedFrame::paintEvent(QPaintEvent* event) {
 }
 
 } // namespace uhr
-
-namespace uhr {
-
-BusyPointer::BusyPointer() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyPointer::~BusyPointer() {
-    QApplication::restoreOverrideCursor();
-}
-
-} // namespace uhr

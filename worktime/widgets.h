@@ -99,16 +99,3 @@ private:
 };
 
 } // namespace uhr
-
-namespace uhr {
-
-// The busy pointer while the user-interface thread waits (for a network folder).
-class BusyPointer {
-public:
-    BusyPointer();
-    ~BusyPointer();
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-} // namespace uhr

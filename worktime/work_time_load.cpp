@@ -1,5 +1,6 @@
 #include "worktime/work_time_window.h"
 
+#include "worktime/archive_folder.h"
 #include "worktime/widgets.h"
 #include "clock/clock_link.h"
 #include "core/calendar_week.h"
@@ -18,6 +19,12 @@
 #include <vector>
 
 namespace uhr {
+
+namespace {
+
+constexpr int ExportWaitAtClose = 3000;
+
+} // namespace
 
 namespace {
 
@@ -125,6 +132,10 @@ void frmZeit::Form_Unload() {
     unloaded_ = true;
     Zeitgeber.stop();
     storeSoon_.cancel();
+    // A running export gets a few seconds to end; its file is whole or not there either way.
+    if (exporting_) {
+        pathTester_->waitIdle(ExportWaitAtClose);
+    }
     if (!storeValues()) {
         reportSaveFailure();
     }

@@ -5,6 +5,7 @@
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
 #include "worktime/widgets.h"
+#include "platform/file_replace.h"
 #include "platform/save_soon.h"
 
 #include <QComboBox>
@@ -74,6 +75,8 @@ public:
     void Ordner_Click();
     // True while the verdict for the latest text of Pfad has not reached the help line.
     [[nodiscard]] bool pathTestPending() const;
+    // True while an export or the opening of the folder waits for the archive folder.
+    [[nodiscard]] bool archiveWorkPending() const;
     // How the archive folder is tested (FolderExists); the path test runs it off this thread.
     void setFolderTest(std::function<bool(const QString&)> folderTest);
 
@@ -196,6 +199,14 @@ private:
     // The values the unload stores, also saved soon after they change.
     bool storeValues();
     SaveSoon storeSoon_{[this] { storeValues(); }};
+    // The export's steps after the folder test and after the write, on this thread.
+    void exportTested(const QString& fileName, const QStringList& lines,
+                      const std::optional<FieldError>& error, bool folderExists);
+    void exportWritten(const QString& fileName, const WriteResult& written);
+    void showExporting(bool exporting);
+    int archiveJobs_ = 0;
+    bool exporting_ = false;
+    QString listCaption_;
     bool loaded_ = false;
     // Placed before the window manager framed the window: placed again once the frame is known.
     bool placeWithFrame_ = false;

@@ -82,6 +82,11 @@ click_in "$sheet" 38 75
 click_in "$sheet" 87 116
 # cmd_Liste in Frame3: (393, 256) 237 x 23
 weeks="$(date +%V)"
+# Someone with write access to the share planted a link where the list goes: the export
+# replaces the link and leaves what it points to alone.
+mkdir -p "$E2E_TMP/victim"
+printf 'export PATH\n' >"$E2E_TMP/victim/.bashrc"
+ln -s "$E2E_TMP/victim/.bashrc" "$archive/KW${weeks}_$(id -un).xls"
 click_in "$sheet" 511 267
 answer_message
 # the week the program wrote is the one of the moment of the click: either reading of the clock
@@ -91,6 +96,8 @@ for week in $weeks; do
     [ -f "$archive/KW${week}_$(id -un).xls" ] && list="$archive/KW${week}_$(id -un).xls" && break
 done
 [ -n "$list" ] || fail "no list for week $weeks of $(id -un): $(ls "$archive")"
+[ "$(cat "$E2E_TMP/victim/.bashrc")" = "export PATH" ] || fail "the export wrote through the link"
+[ ! -L "$list" ] || fail "the list is still the planted link"
 [ "$(tr -cd '\n' <"$list" | wc -c)" -eq 8 ] || fail "the list has not eight lines"
 [ "$(tr -cd '\r' <"$list" | wc -c)" -eq 8 ] || fail "the lines do not end in CR LF"
 [ "$(head -n1 "$list")" = "KW $week"$'\r' ] || fail "line 1 is $(head -n1 "$list" | od -c | head -2)"

@@ -392,6 +392,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
 
         fault->strike(archive);
         window->cmd_Liste_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->archiveWorkPending(); }, 10000));
         fault->lift();
 
         auto shown = takeMessages();
@@ -409,6 +410,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
 
         // Once there is room, the same click writes the list.
         window->cmd_Liste_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->archiveWorkPending(); }, 10000));
         shown = takeMessages();
         ASSERT_EQ(shown.size(), 1U);
         EXPECT_EQ(shown[0].text,

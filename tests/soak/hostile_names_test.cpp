@@ -82,6 +82,7 @@ protected:
     // root as it was before.
     void expectListSaved(frmZeit& window, const QString& file, const QStringList& before) {
         window.cmd_Liste_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.archiveWorkPending(); }, 10000));
         const auto shown = takeMessages();
         ASSERT_EQ(shown.size(), 1U);
         EXPECT_EQ(shown[0].text,
@@ -123,6 +124,7 @@ TEST_F(HostileNamesTest, TheArchiveFolderIsUsedAsItIsNamed) {
         // The folder picture hands the file manager this folder and nothing else.
         opened.clear();
         window->Ordner_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->archiveWorkPending(); }, 10000));
         ASSERT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened[0].isLocalFile());
         EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(),

@@ -205,6 +205,7 @@ TEST_F(ArchiveFolderTest, OrdnerOpensOnlyAnExistingFolder) {
         waitForPathTest();
         const QString helpBefore = w.Erklaer->text();
         QTest::mouseClick(w.Ordner, Qt::LeftButton);
+        waitForArchive(w);
         EXPECT_EQ(world.openedUrls,
                   row.opens ? QStringList{FolderUrl(row.path).toString()} : QStringList{});
         EXPECT_EQ(w.Erklaer->text(), helpBefore);

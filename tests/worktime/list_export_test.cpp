@@ -1,5 +1,7 @@
 #include "tests/worktime/work_time_fixture.h"
 
+#include "platform/folder_access.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace uhr::test {
 namespace {
@@ -74,6 +81,7 @@ TEST_F(ListExportTest, TheExampleListByteForByte) {
     frmZeit& w = open();
     w.show();
     QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    waitForArchive(w);
 
     EXPECT_EQ(ReadBytes(listFile()), ExampleList);
     const auto shown = takeMessages();
@@ -97,7 +105,7 @@ TEST_F(ListExportTest, AnIndependentReaderFindsFiveDaysOfFourColumns) {
     w.Text1[2]->setText("Tab\tim Text");
     w.txt_KTRAEGER[3]->setText("Zeile\r\numbrochen");
     w.Text1[4]->setText("Zoë\nüber");
-    w.cmd_Liste_Click();
+    exportList(w);
     ASSERT_TRUE(QFile::exists(listFile()));
 
     const QString python = QStandardPaths::findExecutable("python3");
@@ -132,7 +140,7 @@ TEST_F(ListExportTest, AnIndependentReaderFindsFiveDaysOfFourColumns) {
 TEST_F(ListExportTest, TheWeekHasTwoDigits) {
     setToday(QDate(2026, 1, 29));
     frmZeit& w = open();
-    w.cmd_Liste_Click();
+    exportList(w);
     const QByteArray bytes = ReadBytes(listFile("05"));
     EXPECT_TRUE(bytes.startsWith("KW 05\r\nTag\t")) << bytes.left(20).toStdString();
     EXPECT_TRUE(bytes.contains("\tKW 05\r\n"));
@@ -142,7 +150,7 @@ TEST_F(ListExportTest, AFolderTextWithoutTheSeparatorWritesIntoTheFolderAbove) {
     ASSERT_TRUE(QDir(archive.path()).mkdir("Archiv"));
     preset(ZeitKey::Pfad, archive.path() + "/Archiv");
     frmZeit& w = open();
-    w.cmd_Liste_Click();
+    exportList(w);
     EXPECT_EQ(ReadBytes(archive.path() + "/ArchivKW23_user1.xls"), ExampleList);
     EXPECT_TRUE(QDir(archive.path() + "/Archiv").isEmpty());
 }
@@ -169,7 +177,7 @@ TEST_F(ListExportTest, DayValues) {
         frmZeit& w = open();
         w.Arbeitszeit->setText(row.target);
         w.txt_woche[0]->setText(row.day);
-        w.cmd_Liste_Click();
+        exportList(w);
         EXPECT_EQ(mondayHours(w), row.hours);
         EXPECT_TRUE(ReadBytes(listFile()).contains("Mon\t" + row.hours.toLatin1() + "\t"));
         window.reset();
@@ -179,7 +187,7 @@ TEST_F(ListExportTest, DayValues) {
 TEST_F(ListExportTest, ATextThatIsNoNumberWritesNothing) {
     frmZeit& w = open();
     w.txt_woche[1]->setText("abc");
-    w.cmd_Liste_Click();
+    exportList(w);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].text, "Der Wert \"abc\" im Feld Dienstag [h] ist keine Zahl.");
@@ -188,7 +196,7 @@ TEST_F(ListExportTest, ATextThatIsNoNumberWritesNothing) {
 
     w.txt_woche[1]->setText("0");
     w.Arbeitszeit->setText("");
-    w.cmd_Liste_Click();
+    exportList(w);
     EXPECT_EQ(takeMessages().at(0).text, "Der Wert \"\" im Feld Arbeitszeit [h] ist keine Zahl.");
     EXPECT_FALSE(QFile::exists(listFile()));
 }
@@ -209,7 +217,7 @@ TEST_F(ListExportTest, AMissingFolderWritesNothingAndLeavesTheListEmpty) {
         frmZeit& w = open();
         w.Pfad->setText(row.path);
         w.show();
-        w.cmd_Liste_Click();
+        exportList(w);
         const QString fileName = row.path + "KW23_user1.xls";
         const auto shown = takeMessages();
         ASSERT_EQ(shown.size(), 1U);
@@ -231,7 +239,7 @@ TEST_F(ListExportTest, AFolderThatRefusesTheFileIsReportedAndTheOldListStays) {
         if (!readOnly.ok()) {
             GTEST_SKIP() << "this file system lets us write into every folder";
         }
-        w.cmd_Liste_Click();
+        exportList(w);
     }
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
@@ -247,17 +255,17 @@ TEST_F(ListExportTest, AFolderThatRefusesTheFileIsReportedAndTheOldListStays) {
 TEST_F(ListExportTest, SavingAgainReplacesTheList) {
     WriteBytes(listFile(), QByteArray(5000, 'x'));
     frmZeit& w = open();
-    w.cmd_Liste_Click();
+    exportList(w);
     EXPECT_EQ(ReadBytes(listFile()), ExampleList);
     w.Text1[0]->setText("Urlaub");
-    w.cmd_Liste_Click();
+    exportList(w);
     EXPECT_TRUE(ReadBytes(listFile()).contains("Mon\t 7.75\tKostentr\xe4g.\tUrlaub\r\n"));
 }
 
 TEST_F(ListExportTest, CharactersOfTheListInWindows1252) {
     frmZeit& w = open();
     w.Text1[0]->setText("Zoë ☺ € 😀");
-    w.cmd_Liste_Click();
+    exportList(w);
     const QByteArray bytes = ReadBytes(listFile());
     EXPECT_TRUE(bytes.contains("\tZo\xeb ? \x80 ?\r\n")) << bytes.toStdString();
     EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
@@ -290,7 +298,7 @@ TEST_F(ListExportTest, TheUserNameInTheFileName) {
         world.user = row.user;
         static_cast<void>(takeMessages());
         frmZeit& w = open();
-        w.cmd_Liste_Click();
+        exportList(w);
         EXPECT_LE(row.file.toUtf8().size(), 255);
         EXPECT_EQ(ReadBytes(folder + row.file), ExampleList);
         const auto shown = takeMessages();
@@ -300,17 +308,50 @@ TEST_F(ListExportTest, TheUserNameInTheFileName) {
     }
 }
 
-TEST_F(ListExportTest, TheFolderTestShowsABusyPointer) {
+// The export waits for the archive folder off the user-interface thread: the clock ticks on, the
+// button says it is saving and takes no second click, and the list follows when the folder
+// answers.
+TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
     frmZeit& w = open();
-    std::optional<Qt::CursorShape> during;
-    w.setFolderTest([&](const QString&) {
-        const QCursor* cursor = QApplication::overrideCursor();
-        during = cursor != nullptr ? std::optional(cursor->shape()) : std::nullopt;
-        return true;
+    w.show();
+    const QString caption = w.cmd_Liste->text();
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool released = false;
+    std::atomic<int> tests{0};
+    w.setFolderTest([&](const QString& path) {
+        ++tests;
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return released; });
+        return FolderExists(path);
     });
-    w.Speichern();
-    EXPECT_EQ(during, Qt::WaitCursor);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000)) << "the timer stood still";
+    EXPECT_FALSE(w.cmd_Liste->isEnabled());
+    EXPECT_EQ(w.cmd_Liste->text(), "Liste wird gespeichert …");
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    w.Speichern(); // also when called while one runs
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_FALSE(QFile::exists(listFile()));
+
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    answered.notify_all();
+    waitForArchive(w);
+    EXPECT_EQ(tests.load(), 1);
+    EXPECT_EQ(ReadBytes(listFile()), ExampleList);
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+    EXPECT_TRUE(w.cmd_Liste->isEnabled());
+    EXPECT_EQ(w.cmd_Liste->text(), caption);
 }
 
 } // namespace

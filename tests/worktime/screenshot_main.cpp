@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
 
     window.cmd_Ablage_Click();
     window.cmd_Liste_Click();
+    ok = QTest::qWaitFor([&] { return !window.archiveWorkPending(); }, 10000) && ok;
     world.messages.shown.clear();
     ok = Save(window, folder, QStringLiteral("worktime_list")) && ok;
 

@@ -56,6 +56,16 @@ void WorkTimeTest::waitForPathTest() {
     ASSERT_FALSE(window->pathTestPending()) << "the path test never answered";
 }
 
+void WorkTimeTest::exportList(frmZeit& w) {
+    w.cmd_Liste_Click();
+    waitForArchive(w);
+}
+
+void WorkTimeTest::waitForArchive(const frmZeit& w) {
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.archiveWorkPending(); }, 10000))
+        << "the archive folder never answered";
+}
+
 std::vector<RecordingMessages::Shown> WorkTimeTest::takeMessages() {
     return std::exchange(world.messages.shown, {});
 }

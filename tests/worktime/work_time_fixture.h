@@ -37,6 +37,10 @@ protected:
     [[nodiscard]] QString zeitFile() const;
     // Waits until the verdict of the latest path test reached the help line.
     void waitForPathTest();
+    // "Speichern der Liste", and the wait until the export has told its result.
+    void exportList(frmZeit& w);
+    // Waits until the export or the opening of the folder has ended.
+    void waitForArchive(const frmZeit& w);
     // The messages shown since the last call.
     [[nodiscard]] std::vector<RecordingMessages::Shown> takeMessages();
 
