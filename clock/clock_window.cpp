@@ -284,7 +284,14 @@ void Uhr::Zeitgeber_Timer() {
     }
     today_ = now.date;
     if (offset != 0) {
-        model_.lblStadt.text = cityField();
+        // A text wider than the label shows its middle, as centred text does; of a very long
+        // one only that middle is laid out, once per change of the text.
+        const QString city = cityField();
+        if (!city.isSharedWith(labelCity_)) {
+            labelCity_ = city;
+            labelText_ = MiddleOf(city, LongestCityLabel);
+        }
+        model_.lblStadt.text = labelText_;
         model_.lblStadt.visible = true;
     } else {
         model_.lblStadt.text.clear();
@@ -358,6 +365,21 @@ void Uhr::updateChanged(const ClockModel& before) {
     } else {
         update(dirty);
     }
+}
+
+QString Uhr::MiddleOf(const QString& text, qsizetype length) {
+    if (text.size() <= length) {
+        return text;
+    }
+    qsizetype start = (text.size() - length) / 2;
+    if (text[start].isLowSurrogate()) {
+        ++start; // not half a character
+    }
+    qsizetype end = start + length;
+    if (end < text.size() && text[end].isLowSurrogate()) {
+        ++end;
+    }
+    return text.sliced(start, end - start);
 }
 
 void Uhr::Zonen() {

@@ -239,6 +239,11 @@ private:
     bool storeValues();
     SaveSoon storeSoon_{[this] { storeValues(); }};
 
+    // The city label: the text it was made from, and what it shows.
+    static constexpr qsizetype LongestCityLabel = 1000;
+    static QString MiddleOf(const QString& text, qsizetype length);
+    QString labelCity_;
+    QString labelText_;
     // The city text Zonen looked up last, and its offset.
     QString zoneCity_;
     std::optional<int> zoneOffset_;
