@@ -1,9 +1,11 @@
 #include "clock/clock_window.h"
+#include "platform/command_line.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "platform/real_services.h"
 #include "platform/save_failures.h"
 #include "platform/single_instance.h"
+#include "platform/svg_pixmap.h"
 #include "platform/termination.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -11,12 +13,28 @@
 #include "worktime/work_time_window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // Before anything else: "uhr --help" in a shell must neither need a display nor start a clock.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) {
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+        const uhr::CommandLineAnswer answer =
+            uhr::ReadCommandLine(arguments, QStringLiteral(UHR_VERSION));
+        if (!answer.run) {
+            std::fputs(answer.standardOut.toLocal8Bit().constData(), stdout);
+            std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
+            return answer.exitCode;
+        }
+    }
     // A desktop clock must place its own window, which Wayland does not allow: run through
     // XWayland unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
@@ -33,6 +51,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Uhr"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window of the program carries its icon: the time sheet and the message boxes too.
+    QApplication::setWindowIcon(
+        QIcon(uhr::SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
 
     // A second start (autostart and the menu) would write the same files as the first: it asks
     // the running program to show itself instead, and ends.

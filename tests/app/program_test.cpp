@@ -128,6 +128,24 @@ protected:
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 
+// "uhr --help" in a shell prints and ends, without a display and without starting a clock.
+TEST_F(ProgramTest, HelpAndVersionStartNoClock) {
+    for (const char* option : {"--help", "--version", "--frob"}) {
+        SCOPED_TRACE(option);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(UHR_PROGRAM), {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(Patience));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), QByteArray(option) == "--frob" ? 2 : 0);
+        EXPECT_TRUE(QDir(runtime()).isEmpty());
+    }
+}
+
 TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEnds) {
     QProcess* first = start();
     ASSERT_TRUE(Eventually([this] { return answers(); }));

@@ -44,6 +44,7 @@ read -r sx sy sw sh < <(geometry "$sheet")
 [ "$sx" -ge 67 ] && [ "$sx" -le 72 ] || fail "the time sheet is at x $sx, not below the clock"
 [ "$sy" -gt 215 ] && [ "$sy" -lt 260 ] || fail "the time sheet is at y $sy, not below the clock"
 [ "$sw" -eq 659 ] && [ "$sh" -eq 333 ] || fail "the time sheet is $sw x $sh"
+xprop -id "$sheet" _NET_WM_ICON | grep -q "Icon (" || fail "the time sheet has no icon"
 sleep 1.2
 "$SHOT" "$SHOTS/timesheet.png" 40 40 760 600 || fail "no screenshot"
 
