@@ -23,8 +23,7 @@ namespace uhr {
 // of their own.
 
 Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), services_(services),
-      settings_(settings),
+    : QWidget(nullptr, DesktopWindowFlags()), services_(services), settings_(settings),
       callbacks_(std::move(callbacks)), numberFormat_{Utf8(services.locale.decimalPoint()),
                                                       Utf8(services.locale.groupSeparator())},
       dateFormat_(services.locale.dateFormat(QLocale::ShortFormat)) {

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace uhr {
+
+// The flags of a borderless desktop window without a task-bar entry. On X11 an ordinary window:
+// Qt makes a tool window a transient of the program's hidden leader window, and some window
+// managers (xfwm4) then stack it with the program's other windows instead of above all; the
+// task bar leaves it out by SetSkipTaskbar. On Windows a tool window, which the task bar leaves
+// out by itself.
+[[nodiscard]] Qt::WindowFlags DesktopWindowFlags();
 
 // Leaves a top-level window out of task bars and pagers. On X11 it sets
 // _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER: on a hidden window in its

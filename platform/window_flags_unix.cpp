@@ -136,6 +136,10 @@ bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_
 
 } // namespace
 
+Qt::WindowFlags DesktopWindowFlags() {
+    return Qt::Window | Qt::FramelessWindowHint;
+}
+
 bool SetSkipTaskbar(QWidget& window) {
     X11Window x11;
     if (!x11WindowOf(window, x11)) {

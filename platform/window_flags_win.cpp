@@ -6,6 +6,10 @@
 
 namespace uhr {
 
+Qt::WindowFlags DesktopWindowFlags() {
+    return Qt::Tool | Qt::FramelessWindowHint;
+}
+
 bool SetSkipTaskbar(QWidget&) {
     // Qt::Tool gives the window WS_EX_TOOLWINDOW, which the task bar leaves out.
     return false;

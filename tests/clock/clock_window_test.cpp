@@ -84,7 +84,6 @@ TEST_F(ClockWindowTest, FirstStart) {
     EXPECT_EQ(uhr.model().lbl_date.text, "22.12.2026");
     EXPECT_EQ(uhr.today(), QDate(2026, 12, 22));
     EXPECT_TRUE(uhr.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(uhr.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(uhr.testAttribute(Qt::WA_ShowWithoutActivating));
 }
 

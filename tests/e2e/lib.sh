@@ -40,15 +40,24 @@ start_desktop() {
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     wait_for 10 xdpyinfo || fail "display $DISPLAY does not answer"
     mkdir -p "$E2E_TMP/wm"
-    XDG_CONFIG_HOME="$E2E_TMP/wm" openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    # E2E_WM chooses the window manager: openbox, or xfwm4 (which reads its settings over a
+    # session bus of its own).
+    case ${E2E_WM_NAME:=openbox} in
+    openbox) XDG_CONFIG_HOME="$E2E_TMP/wm" openbox >"$E2E_TMP/wm.log" 2>&1 & ;;
+    xfwm4)
+        XDG_CONFIG_HOME="$E2E_TMP/wm" dbus-run-session -- \
+            xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/wm.log" 2>&1 &
+        ;;
+    *) fail "unknown window manager $E2E_WM_NAME" ;;
+    esac
     E2E_WM=$!
     wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "openbox did not start"
+        fail "$E2E_WM_NAME did not start: $(cat "$E2E_TMP/wm.log")"
     export XDG_CONFIG_HOME="$E2E_TMP/config"
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    note "desktop on $DISPLAY"
+    note "desktop on $DISPLAY with $E2E_WM_NAME"
 }
 
 stop_desktop() {

@@ -70,6 +70,12 @@ above() { # a b: a lies above b
 wait_for 5 above "$other" "$sheet" || fail "xmessage is not above the time sheet"
 xdotool mousemove 87 141 click --repeat 2 --delay 80 1
 wait_for 5 above "$sheet" "$other" || fail "the time sheet was not raised"
+# the clock stays above them both, also once the time sheet has been shown and another window
+# was brought forward
+xdotool windowactivate --sync "$other"
+wait_for 5 above "$other" "$sheet" || fail "xmessage did not come forward"
+wait_for 5 above "$clock" "$other" || fail "xmessage covers the clock"
+wait_for 5 above "$clock" "$sheet" || fail "the time sheet covers the clock"
 [ "$(xdotool search --onlyvisible --name '^Arbeitszeit$' | wc -l)" -eq 1 ] ||
     fail "a second time sheet was opened"
 kill "$E2E_OTHER"
