@@ -1,6 +1,8 @@
 #include "tests/support/ordinary_user.h"
 
 #include <sys/types.h>
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace uhr::test {
@@ -18,7 +20,10 @@ AsOrdinaryUser::AsOrdinaryUser() {
         return;
     }
     if (::seteuid(Nobody) != 0) {
-        static_cast<void>(::setegid(0));
+        // Back to root's group; a failure here leaves nothing else to try.
+        if (::setegid(0) != 0) {
+            std::abort();
+        }
         return;
     }
     switched_ = true;
@@ -26,9 +31,9 @@ AsOrdinaryUser::AsOrdinaryUser() {
 }
 
 AsOrdinaryUser::~AsOrdinaryUser() {
-    if (switched_) {
-        static_cast<void>(::seteuid(0));
-        static_cast<void>(::setegid(0));
+    // The tests go on as root: a switch back that fails would make every later result wrong.
+    if (switched_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) {
+        std::abort();
     }
 }
 
