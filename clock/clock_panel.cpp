@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "core/core.h"
 #include "platform/window_flags.h"
+#include "platform/click_label.h"
 #include "platform/list_box.h"
 #include "platform/typed_key.h"
 
@@ -106,16 +107,20 @@ void Uhr::ensurePanel() {
         place(l, name, r);
         return l;
     };
-    auto picture = [&](const char* name, QRect r, const QString& resource, bool hand) {
-        auto* l = label(name, r, QString());
+    // The pictures act on a click, and on Space and Enter once Tab has brought the focus there.
+    auto picture = [&](const char* name, QRect r, const QString& resource, bool hand,
+                       const QString& purpose, void (Uhr::*handler)()) {
+        auto* l = new ClickLabel(Frame1);
+        place(l, name, r);
         l->setPixmap(SvgPixmap(resource, r.size(), devicePixelRatioF()));
+        l->setAccessibleName(purpose);
         if (hand) {
             l->setCursor(Qt::PointingHandCursor);
         }
-        l->installEventFilter(this);
+        connect(l, &ClickLabel::clicked, this, [this, handler] { (this->*handler)(); });
+        l->installEventFilter(this); // a drag over it moves the clock, as over the panel
         return l;
     };
-
     QStringList faceNumbers;
     for (int i = 0; i < FacePictures::Count; ++i) {
         faceNumbers << QString::number(i);
@@ -151,14 +156,17 @@ void Uhr::ensurePanel() {
     chkArb->setFont(SmallSerifFont());
     chkArb->setChecked(early_.loadWorkTime);
     cmdAZeit = button("cmdAZeit", PxRect(1785, 1845, 960, 285), QStringLiteral("Arb.Zeit"));
-    img_exit = picture("img_exit", PxRect(2835, 1530, 600, 615),
-                       QStringLiteral(":/icons/img_exit.svg"), true);
-    Image1 =
-        picture("Image1", PxRect(2940, 0, 555, 420), QStringLiteral(":/icons/image1.svg"), true);
+    img_exit =
+        picture("img_exit", PxRect(2835, 1530, 600, 615), QStringLiteral(":/icons/img_exit.svg"),
+                true, QStringLiteral("Beenden"), &Uhr::img_exit_Click);
+    Image1 = picture("Image1", PxRect(2940, 0, 555, 420), QStringLiteral(":/icons/image1.svg"),
+                     true, QStringLiteral("Weltzeituhr im Browser öffnen"), &Uhr::Image1_Click);
     imgOpen = picture("imgOpen", PxRect(0, 225, 135, 1605), QStringLiteral(":/icons/img_open.svg"),
-                      false);
-    imgRight = picture("imgRight", PxRect(3570, 270, 135, 1605),
-                       QStringLiteral(":/icons/img_right.svg"), false);
+                      false, QStringLiteral("An den rechten Bildschirmrand"), &Uhr::imgOpen_Click);
+    imgRight =
+        picture("imgRight", PxRect(3570, 270, 135, 1605), QStringLiteral(":/icons/img_right.svg"),
+                false, QStringLiteral("An den rechten Bildschirmrand, Einstellungen schließen"),
+                &Uhr::imgRight_Click);
 
     Frame1->installEventFilter(this);
     connect(cmd_ok, &QPushButton::clicked, this, [this] {
@@ -297,21 +305,6 @@ void Uhr::closeIt() {
     Rund();
 }
 
-bool Uhr::pictureClicked(QLabel* picture, QEvent* event) {
-    // A picture is clicked by a left press and a release over it.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-        pressedPicture_ = picture;
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-        const bool inside = pressedPicture_ == picture && picture->rect().contains(mouse->pos());
-        pressedPicture_ = nullptr;
-        return inside;
-    }
-    return false;
-}
-
 bool Uhr::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -330,27 +323,14 @@ bool Uhr::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == Frame1) {
+        const bool picture =
+            watched == img_exit || watched == Image1 || watched == imgOpen || watched == imgRight;
+        if (watched == Frame1 || picture) {
             if (event->type() == QEvent::MouseMove) {
                 mouseMoveOn(Element::Panel, mouse->position(), mouse->buttons());
             }
-            return true; // a press on the panel records nothing
-        }
-        const std::pair<QLabel*, void (Uhr::*)()> pictures[] = {
-            {img_exit, nullptr},
-            {Image1, &Uhr::Image1_Click},
-            {imgOpen, &Uhr::imgOpen_Click},
-            {imgRight, &Uhr::imgRight_Click},
-        };
-        for (const auto& [picture, handler] : pictures) {
-            if (watched == picture && pictureClicked(picture, event)) {
-                if (handler) {
-                    (this->*handler)();
-                } else {
-                    close(); // img_exit: the unload stores the settings and ends the program
-                }
-                return true;
-            }
+            // a press on the panel records nothing; a picture takes its own clicks
+            return !picture;
         }
         break;
     }
@@ -370,6 +350,10 @@ bool Uhr::ShellExec(const QString& Path, int WindowStyle, const QString& Operati
         return false;
     }
     return services_.openUrl(QUrl(Path));
+}
+
+void Uhr::img_exit_Click() {
+    close(); // the unload stores the settings and ends the program
 }
 
 void Uhr::Image1_Click() {

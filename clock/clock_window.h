@@ -85,6 +85,7 @@ public:
     void chkArb_Click();
     void imgOpen_Click();
     void imgRight_Click();
+    void img_exit_Click();
     void Image1_Click();
     void cmdAZeit_Click();
 
@@ -185,7 +186,6 @@ private:
     [[nodiscard]] int applicablePixels(double twips, int most) const;
     void openPanel();
     void applyFaceAgain();
-    bool pictureClicked(QLabel* picture, QEvent* event);
 
     Services& services_;
     SettingsStore& settings_;
@@ -257,7 +257,6 @@ private:
     std::int32_t grabX = 0;
     std::int32_t grabY = 0;
     std::optional<Element> pressedOn_;
-    QLabel* pressedPicture_ = nullptr;
 };
 
 } // namespace uhr

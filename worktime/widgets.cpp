@@ -77,29 +77,6 @@ void SetFieldText(QLineEdit* field, const QString& text) {
     field->setCursorPosition(0);
 }
 
-void LeftClick::press(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-bool LeftClick::release(QMouseEvent* event, const QRect& area) {
-    const bool click =
-        pressed_ && event->button() == Qt::LeftButton && area.contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    return click;
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
-    click_.press(event);
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (click_.release(event, rect())) {
-        emit clicked();
-    }
-}
-
 void LinedFrame::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/click_label.h"
 #include "platform/twips.h"
 #include "platform/utf8.h"
 
@@ -52,35 +53,6 @@ void FitToText(QLabel* label);
 
 // A text field's text, shown from its first character.
 void SetFieldText(QLineEdit* field, const QString& text);
-
-// A label that acts as a button: a left click released over it is a click.
-// A click as the window's pictures and labels take it: a left press and a release over the
-// control.
-class LeftClick {
-public:
-    void press(QMouseEvent* event);
-    // True when this release ends a click inside area.
-    [[nodiscard]] bool release(QMouseEvent* event, const QRect& area);
-
-private:
-    bool pressed_ = false;
-};
-
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    LeftClick click_;
-};
 
 // A borderless frame that draws its lines (from and to in logical pixels) over its background.
 class LinedFrame : public QFrame {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+
+class QMouseEvent;
+
+namespace uhr {
+
+// A click as the windows' pictures and labels take it: a left press and a release over the
+// control.
+class LeftClick {
+public:
+    void press(QMouseEvent* event);
+    // True when this release ends a click inside area.
+    [[nodiscard]] bool release(QMouseEvent* event, const QRect& area);
+
+private:
+    bool pressed_ = false;
+};
+
+// A label or picture that acts as a button: a left click released over it is a click, and so
+// are Space and Enter once it has the keyboard focus, which Tab gives it (a mouse click does
+// not take the focus from a text field). Screen readers see a button with its accessible name.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget* parent = nullptr);
+    ClickLabel(const QString& text, QWidget* parent);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    LeftClick click_;
+};
+
+} // namespace uhr
