@@ -185,6 +185,38 @@ void Uhr::ensurePanel() {
     storeSoon_.watch(txtStadt);
     storeSoon_.watch(txtWorldtime);
     storeSoon_.watch(txtHeight);
+
+    // Names for screen readers where a control has no caption of its own.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Combo1, "Zifferblatt"},          {Wecker, "Weckzeit"},
+        {txtStadt, "Stadt der Weltzeit"}, {txtWorldtime, "Zeitversatz in Stunden"},
+        {txtHeight, "Größe in Twips"},    {cmd_ok, "weiter: die Einstellungen schließen"},
+        {cmdKW, "Kalenderwoche zeigen"},  {cmdAZeit, "Arbeitszeit öffnen"},
+    };
+    for (const auto& [control, name] : names) {
+        control->setAccessibleName(QString::fromUtf8(name));
+    }
+}
+
+void Uhr::keyPressEvent(QKeyEvent* event) {
+    const bool panelOpen = Frame1 != nullptr && Frame1->isVisible();
+    // The context-menu key and Shift+F10 open the panel, as a right press does; Escape closes
+    // it as "weiter" does.
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && !panelOpen) {
+        openPanel();
+        cmd_ok->setFocus(Qt::ShortcutFocusReason); // the keyboard goes on in the panel
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && panelOpen) {
+        closeIt();
+        storeSoon_.now();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString Uhr::sizeText() const {

@@ -102,6 +102,10 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
+    paintFocusFrame();
+}
+
+void ClickLabel::paintFocusFrame() {
     if (hasFocus()) {
         // Where the keyboard is, as on a button.
         QPainter painter(this);

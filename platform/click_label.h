@@ -35,6 +35,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The frame that shows where the keyboard is, for a subclass that paints itself.
+    void paintFocusFrame();
 
 private:
     LeftClick click_;

@@ -16,7 +16,7 @@ const QString FacePicture = QStringLiteral(":/worktime/assets/faces/face02.svg")
 
 } // namespace
 
-SmallClock::SmallClock(QWidget* parent) : QWidget(parent) {
+SmallClock::SmallClock(QWidget* parent) : ClickLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -67,18 +67,11 @@ QImage SmallClock::render(qreal devicePixelRatio) const {
 }
 
 void SmallClock::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), render(devicePixelRatioF()));
-}
-
-void SmallClock::mousePressEvent(QMouseEvent* event) {
-    click_.press(event);
-}
-
-void SmallClock::mouseReleaseEvent(QMouseEvent* event) {
-    if (click_.release(event, rect())) {
-        emit clicked();
+    {
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), render(devicePixelRatioF()));
     }
+    paintFocusFrame();
 }
 
 } // namespace uhr

@@ -17,7 +17,7 @@ struct TwipsLine {
 
 // The picture imgClock with the three hands drawn above it: the hour and minute hands light
 // yellow by exclusive-or with the face beneath, the second hand plain red.
-class SmallClock : public QWidget {
+class SmallClock : public ClickLabel {
     Q_OBJECT
 public:
     explicit SmallClock(QWidget* parent);
@@ -31,19 +31,13 @@ public:
     // The face alone, as the hands are drawn onto it.
     [[nodiscard]] QImage face(qreal devicePixelRatio) const;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     [[nodiscard]] QPointF local(float xTwips, float yTwips) const;
 
     TwipsLine hour_, minute_, second_;
-    LeftClick click_;
     mutable QImage face_; // drawn once per size and pixel ratio
 };
 

@@ -108,6 +108,7 @@ frmZeit::frmZeit(Services& services, SettingsStore& settings, ClockLink& clock, 
     pathTester_ = new PathTester(folderTest_, this);
     buildControls();
     connectControls();
+    describeControls();
 }
 
 frmZeit::~frmZeit() = default;
@@ -345,6 +346,64 @@ bool frmZeit::event(QEvent* event) {
         placeBelowClock();
     }
     return QWidget::event(event);
+}
+
+void frmZeit::describeControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {Label1, "kommt: die Startzeit als Ankunft eintragen"},
+        {kommt_h, "Ankunft Stunde"},
+        {kommt_min, "Ankunft Minute"},
+        {Label2, "geht: die jetzige Zeit als Gehen eintragen"},
+        {geht_h, "Gehen Stunde"},
+        {geht_min, "Gehen Minute"},
+        {pause_min, "Pause in Minuten"},
+        {Arbeitszeit, "Arbeitszeit in Stunden"},
+        {cmd_calc, "calc: den Tag berechnen"},
+        {diff_h, "Saldo des Tages"},
+        {lblDel, "löschen: die Stunden der Woche auf 0 setzen"},
+        {cmdAll, "clear all: die Einstellungen löschen"},
+        {gesamt, "Summe der Woche in Stunden"},
+        {Ordner, "Ablageordner öffnen"},
+        {cmd_Ablage, "Ablage: den Ablageordner ändern"},
+        {Pfad, "Ablageordner"},
+        {lblX, "Ablageordner schließen und speichern"},
+        {imgClock, "die Uhr hierher holen"},
+        {Image1, "Arbeitszeit schließen"},
+        {Erklaer, "Hilfezeile"},
+        {List1, "Liste der Woche"},
+    };
+    for (const auto& [control, name] : names) {
+        control->setAccessibleName(QString::fromUtf8(name));
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        const QString day = lblWoche[i]->text();
+        txt_woche[i]->setAccessibleName(day + QStringLiteral(" Stunden"));
+        txt_KTRAEGER[i]->setAccessibleName(day + QStringLiteral(" Kostenträger"));
+        Text1[i]->setAccessibleName(day + QStringLiteral(" Beschreibung"));
+    }
+
+    // Row by row: the day's entry, break and target, calc, the table line by line, the list
+    // and its folder, the pictures.
+    std::vector<QWidget*> order{cmdAll, Label1,     kommt_h,   kommt_min,   Label2,
+                                geht_h, geht_min,   pause_min, Arbeitszeit, cmd_calc,
+                                lblDel, cmd_Ablage, Pfad,      lblX};
+    for (std::size_t i = 0; i < 5; ++i) {
+        order.insert(order.end(), {txt_woche[i], txt_KTRAEGER[i], Text1[i]});
+    }
+    order.insert(order.end(), {gesamt, Ordner, cmd_Liste, imgClock, Image1, Erklaer});
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void frmZeit::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the archive folder's field as its "X" does.
+    if (event->key() == Qt::Key_Escape && Pfad->isVisible()) {
+        lblX_Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool frmZeit::isTimeBox(const QObject* object) const {

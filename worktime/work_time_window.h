@@ -162,6 +162,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -170,6 +171,8 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    // Names for screen readers, and the Tab order row by row as the eye reads the window.
+    void describeControls();
     void armTimer();
     void placeBelowClock();
     void showPathVerdict(const QString& path, bool folderExists);

@@ -1,11 +1,13 @@
 #include "clock/clock_window.h"
 #include "settings/autostart.h"
 #include "settings/setting_keys.h"
+#include "platform/click_label.h"
 #include "platform/save_soon.h"
 #include "settings/settings_store.h"
 #include "tests/support/fake_services.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -529,6 +531,55 @@ TEST_F(ClockPanelTest, ValuesAreSavedSoonAfterTheyChange) {
     uhr->mouseUpOn(Uhr::Element::Face);
     EXPECT_EQ(stored(UhrKey::uhrLeft), QString::number(uhr->Left()));
     EXPECT_EQ(stored(UhrKey::txtWorldtime), "3");
+}
+
+} // namespace
+} // namespace uhr
+
+namespace uhr {
+namespace {
+
+// The panel by keyboard: the context-menu key and Shift+F10 open it, Escape closes it as
+// "weiter" does; its controls are named for screen readers, its pictures are buttons that Space
+// presses.
+TEST_F(ClockPanelTest, ThePanelByKeyboard) {
+    uhr->show();
+    QApplication::setActiveWindow(uhr.get());
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+          std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(key);
+        ASSERT_FALSE(uhr->Frame1->isVisible());
+        QTest::keyClick(uhr.get(), key, modifiers);
+        EXPECT_TRUE(uhr->Frame1->isVisible());
+        EXPECT_EQ(uhr->Width(), 5955);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(uhr->Frame1->isVisible());
+        EXPECT_EQ(uhr->Width(), uhr->Height());
+    }
+
+    rightClick();
+    for (QWidget* control : uhr->Frame1->findChildren<QWidget*>()) {
+        const bool named = qobject_cast<QLineEdit*>(control) != nullptr
+                               ? qobject_cast<QComboBox*>(control->parentWidget()) == nullptr
+                               : qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                     qobject_cast<QComboBox*>(control) != nullptr ||
+                                     qobject_cast<ClickLabel*>(control) != nullptr;
+        if (!named) {
+            continue;
+        }
+        SCOPED_TRACE(control->objectName().toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+        if (qobject_cast<ClickLabel*>(control) != nullptr) {
+            EXPECT_EQ(accessible->role(), QAccessible::Button);
+        }
+    }
+    world.openedUrls.clear();
+    uhr->Image1->setFocus();
+    QTest::keyClick(uhr->Image1, Qt::Key_Space);
+    EXPECT_EQ(world.openedUrls.size(), 1);
 }
 
 } // namespace
