@@ -194,7 +194,7 @@ void Uhr::ensurePanel() {
         {cmdKW, "Kalenderwoche zeigen"},  {cmdAZeit, "Arbeitszeit öffnen"},
     };
     for (const auto& [control, name] : names) {
-        control->setAccessibleName(QString::fromUtf8(name));
+        SetAccessibleName(control, QString::fromUtf8(name));
     }
 }
 

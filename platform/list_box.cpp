@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -73,6 +74,16 @@ void ListBox::wheelEvent(QWheelEvent* event) {
         QComboBox::wheelEvent(event);
     } else {
         event->ignore(); // a closed list keeps its text; the wheel goes to the window beneath
+    }
+}
+
+void SetAccessibleName(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        if (box->lineEdit() != nullptr) {
+            box->lineEdit()->setAccessibleName(name);
+        }
+        box->view()->setAccessibleName(name + QStringLiteral(", Auswahl"));
     }
 }
 

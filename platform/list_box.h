@@ -21,4 +21,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 };
 
+// Names a control for screen readers; an editable list also names its edit field and its list,
+// which they see as controls of their own.
+void SetAccessibleName(QWidget* control, const QString& name);
+
 } // namespace uhr

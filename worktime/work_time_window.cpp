@@ -373,7 +373,7 @@ void frmZeit::describeControls() {
         {List1, "Liste der Woche"},
     };
     for (const auto& [control, name] : names) {
-        control->setAccessibleName(QString::fromUtf8(name));
+        SetAccessibleName(control, QString::fromUtf8(name));
     }
     for (std::size_t i = 0; i < 5; ++i) {
         const QString day = lblWoche[i]->text();
