@@ -6,6 +6,7 @@
 
 #include <QBackingStore>
 #include <QPainter>
+#include <QtMath>
 #include <QPaintEvent>
 #include <QRegion>
 
@@ -107,21 +108,57 @@ void Uhr::paintEvent(QPaintEvent* event) {
     const QRegion device = composeFrame(event->region());
     // The window's backing store is an image of the same opaque pixels on the usual platforms:
     // the changed rows are copied straight into it, without a painter set up every second.
-    if (QImage* target = backingImage()) {
+    // (Not so for the disc on a transparent window: its edge needs the painter's blend.)
+    QImage* target = smoothEdge_ && round_ ? nullptr : backingImage();
+    if (target != nullptr) {
         CopyPixels(frame_, *target, device);
         return;
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), frame_);
+    if (smoothEdge_ && round_) {
+        // Only the disc stays, its edge partly transparent.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(QPointF(0, 0), disc());
+    }
+}
+
+const QImage& Uhr::disc() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    if (disc_.size() != pixels || disc_.devicePixelRatio() != ratio) {
+        disc_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        disc_.setDevicePixelRatio(ratio);
+        disc_.fill(Qt::transparent);
+        QPainter painter(&disc_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(0, 0, width(), height()));
+    }
+    return disc_;
 }
 
 void Uhr::Rund() {
+    round_ = true;
+    if (smoothEdge_) {
+        // The outline a compositor casts its shadow from, a pixel wider than the disc so that
+        // the smooth edge is inside it.
+        setMask(QRegion(-1, -1, width() + 2, height() + 2, QRegion::Ellipse));
+        update();
+        return;
+    }
     setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
 }
 
 void Uhr::Eckig() {
+    round_ = false;
     setMask(QRegion(0, 0, width(), height()));
+    if (smoothEdge_) {
+        update();
+    }
 }
 
 void Uhr::TopWindow() {

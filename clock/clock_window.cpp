@@ -34,7 +34,14 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     setWindowTitle(QStringLiteral("Uhr"));
     setObjectName(QStringLiteral("Uhr"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // With a compositor the round clock is a disc with a smooth edge on a transparent window;
+    // without one, a 1-bit outline cuts it out. Decided before the native window is made.
+    smoothEdge_ = CompositorRuns();
+    if (smoothEdge_) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     // design place and size, replaced at start-up
     setGeometry(PxRect(4275, 2925, 9600, 11280));
 

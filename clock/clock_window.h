@@ -232,6 +232,11 @@ private:
     QImage frame_; // background and items, recomposed only where something changed
     LabelGlyphs labels_;
     bool paintAtOnce_ = false; // a tick of the timer paints its changes straight away
+    // With a compositor: the window has an alpha channel, and while round only the disc shows.
+    bool smoothEdge_ = false;
+    bool round_ = false;
+    QImage disc_; // the disc's coverage, per size
+    const QImage& disc();
 
     // Alarm: the last tick's local moment (seconds on a running count).
     std::optional<std::int64_t> previousLocal_;

@@ -13,6 +13,11 @@ namespace uhr {
 // out by itself.
 [[nodiscard]] Qt::WindowFlags DesktopWindowFlags();
 
+// True when a compositing manager runs on the screen (X11: _NET_WM_CM_S<screen> has an owner), so
+// that a window with an alpha channel shows its transparent pixels as transparent. False
+// elsewhere.
+[[nodiscard]] bool CompositorRuns();
+
 // Leaves a top-level window out of task bars and pagers. On X11 it sets
 // _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER: on a hidden window in its
 // _NET_WM_STATE property, which the window manager reads when the window is shown; on a shown one

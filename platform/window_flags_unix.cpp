@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -135,6 +136,30 @@ bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_
 }
 
 } // namespace
+
+bool CompositorRuns() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return false;
+    }
+    // The screen of the display name (":0.1" is screen 1); the first one without a number.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype dot = display.lastIndexOf(u'.');
+    const qsizetype colon = display.lastIndexOf(u':');
+    const int screen = dot > colon ? display.sliced(dot + 1).toInt() : 0;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const xcb_atom_t selection = atom(x11->connection(), name);
+    if (selection == XCB_ATOM_NONE) {
+        return false;
+    }
+    const auto cookie = xcb_get_selection_owner(x11->connection(), selection);
+    const Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(x11->connection(), cookie, nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
 
 Qt::WindowFlags DesktopWindowFlags() {
     return Qt::Window | Qt::FramelessWindowHint;

@@ -6,6 +6,10 @@
 
 namespace uhr {
 
+bool CompositorRuns() {
+    return false; // the window's region is what Windows shows
+}
+
 Qt::WindowFlags DesktopWindowFlags() {
     return Qt::Tool | Qt::FramelessWindowHint;
 }

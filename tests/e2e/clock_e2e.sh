@@ -21,6 +21,14 @@ clock=$(find_window Uhr)
 # 1000 twips is the nearest whole pixel, 67; 2220 twips is 148 pixels
 expect_geometry "$clock" "67 67 148 148" "default place"
 expect_shape "$clock" -gt 1 "the clock's outline is not round"
+# with a compositor the disc is drawn with an alpha channel, for a smooth edge; without one the
+# window is opaque and the outline alone makes it round
+depth=$(xwininfo -id "$clock" | awk '/Depth:/ {print $2}')
+if "$PROBE" compositor; then
+    [ "$depth" -eq 32 ] || fail "with a compositor the clock has no alpha channel (depth $depth)"
+else
+    [ "$depth" -eq 24 ] || fail "without a compositor the clock has depth $depth"
+fi
 expect_state "$clock" _NET_WM_STATE_ABOVE "the clock is not above other windows"
 expect_state "$clock" _NET_WM_STATE_SKIP_TASKBAR "the clock has a task-bar entry"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus"

@@ -53,16 +53,23 @@ start_desktop() {
     E2E_WM=$!
     wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "$E2E_WM_NAME did not start: $(cat "$E2E_TMP/wm.log")"
+    # E2E_COMPOSITOR=picom adds a compositing manager.
+    if [ "${E2E_COMPOSITOR:-}" = picom ]; then
+        picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
+        E2E_PICOM=$!
+        wait_for 10 "$PROBE" compositor || fail "picom did not start: $(cat "$E2E_TMP/picom.log")"
+    fi
     export XDG_CONFIG_HOME="$E2E_TMP/config"
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    note "desktop on $DISPLAY with $E2E_WM_NAME"
+    note "desktop on $DISPLAY with $E2E_WM_NAME${E2E_COMPOSITOR:+ and $E2E_COMPOSITOR}"
 }
 
 stop_desktop() {
     [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
     [ -n "${E2E_OTHER:-}" ] && kill "$E2E_OTHER" 2>/dev/null
+    [ -n "${E2E_PICOM:-}" ] && kill "$E2E_PICOM" 2>/dev/null
     [ -n "${E2E_WM:-}" ] && kill "$E2E_WM" 2>/dev/null
     [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
     wait 2>/dev/null

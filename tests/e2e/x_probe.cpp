@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 
 namespace {
@@ -122,11 +123,32 @@ int Start(xcb_connection_t* c, xcb_screen_t* screen, char* program[]) {
     return 1;
 }
 
+// Exit 0 when a compositing manager owns _NET_WM_CM_S<screen>, 1 when none does.
+int Compositor(xcb_connection_t* c, int screenNumber) {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
+    const auto cookie =
+        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, cookie, &error);
+    if (!Succeeded("compositor", error) || atom == nullptr) {
+        std::free(atom);
+        return 1;
+    }
+    const auto owner = xcb_get_selection_owner(c, atom->atom);
+    std::free(atom);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(c, owner, &error);
+    const bool owned = Succeeded("compositor", error) && reply != nullptr &&
+                       reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s shape|close WINDOW | start PROGRAM [ARGUMENT...]\n",
+    if (argc < 2 || (argc < 3 && std::strcmp(argv[1], "compositor") != 0)) {
+        std::fprintf(stderr,
+                     "usage: %s shape|close WINDOW | start PROGRAM [ARGUMENT...] | compositor\n",
                      argv[0]);
         return 2;
     }
@@ -144,6 +166,8 @@ int main(int argc, char* argv[]) {
     int result = 2;
     if (std::strcmp(argv[1], "start") == 0) {
         result = Start(c, screens.data, argv + 2);
+    } else if (std::strcmp(argv[1], "compositor") == 0) {
+        result = Compositor(c, screenNumber);
     } else {
         char* end = nullptr;
         const unsigned long id = std::strtoul(argv[2], &end, 0);
