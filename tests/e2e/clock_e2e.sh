@@ -43,6 +43,14 @@ expect_geometry "$clock" "67 67 397 148" "open panel"
 expect_shape "$clock" -eq 1 "the open panel is not square-cornered"
 sleep 0.3
 "$SHOT" "$SHOTS/panel.png" 40 40 450 200 || fail "no screenshot"
+# "immer im Vordergrund" (Check1: the panel at 147, then 126, 72 in it; its box at the left):
+# unchecked the clock leaves the foreground at once, checked again it is back above
+check1() { xdotool mousemove $((67 + 147 + 126 + 7)) $((67 + 72 + 10)) click 1; }
+check1
+wait_for 5 sh -c "! xprop -id $clock _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+    fail "unchecked, the clock is still above the other windows"
+check1
+expect_state "$clock" _NET_WM_STATE_ABOVE "checked again, the clock is not above other windows"
 # cmd_ok "weiter": the panel at 147 + 14, 3; 50 x 23 pixels
 xdotool mousemove $((67 + 147 + 14 + 25)) $((67 + 3 + 11)) click 1
 expect_geometry "$clock" "67 67 148 148" "panel closed"
