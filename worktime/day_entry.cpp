@@ -2,6 +2,7 @@
 
 #include "worktime/widgets.h"
 #include "clock/clock_link.h"
+#include "core/break_rules.h"
 #include "core/time_text.h"
 #include "platform/services.h"
 
@@ -149,6 +150,11 @@ void frmZeit::cmd_calc_Click() {
     SetFieldText(txt_woche[row], FromUtf8(f.txt_woche[row]));
     SetTextColour(txt_woche[row], *balance < 0 ? colour::Red : windowTextColour());
     showComputed(f);
+    // A break below what the law asks for is told in the help line, as any help text.
+    if (const std::optional<BreakHint> hint = BreakHintOf(f, numberFormat());
+        hint && *hint != BreakHint::None) {
+        Erklaer->setText(FromUtf8(BreakHintText(*hint)));
+    }
 }
 
 } // namespace uhr

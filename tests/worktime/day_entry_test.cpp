@@ -328,3 +328,50 @@ TEST_F(CalcTest, AFieldThatIsNoNumberFilesNothingAndSaysWhich) {
 
 } // namespace
 } // namespace uhr::test
+
+namespace uhr::test {
+namespace {
+
+// After "calc", a break below what the law asks for shows in the help line; a day without such
+// a problem leaves the help line as it was, and a field that is no number only has its message.
+TEST_F(CalcTest, TheLegalBreakHint) {
+    const QString before = QStringLiteral("ein Hilfetext");
+    const struct {
+        const char* name;
+        const char *kommt_h, *kommt_min, *geht_h, *geht_min, *pause;
+        QString help;
+    } rows[] = {
+        {"over 6 hours with 20 minutes", "8", "00", "15", "00", "20",
+         "Hinweis: Bei mehr als 6 Stunden Arbeit sind mindestens 30 Minuten Pause "
+         "vorgeschrieben (ArbZG § 4)."},
+        {"over 9 hours with 30 minutes", "7", "00", "16", "40", "30",
+         "Hinweis: Bei mehr als 9 Stunden Arbeit sind mindestens 45 Minuten Pause "
+         "vorgeschrieben (ArbZG § 4)."},
+        {"over 10 hours", "6", "00", "17", "00", "45",
+         "Hinweis: Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3)."},
+        {"a day within the law", "8", "00", "16", "30", "30", before},
+        {"a break that is no number", "8", "00", "15", "00", "kurz", before},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmZeit& w = open();
+        w.show();
+        w.kommt_h->setEditText(row.kommt_h);
+        w.kommt_min->setEditText(row.kommt_min);
+        w.geht_h->setEditText(row.geht_h);
+        w.geht_min->setEditText(row.geht_min);
+        w.pause_min->setText(row.pause);
+        w.Erklaer->setText(before);
+        const QPalette colours = w.Erklaer->palette();
+        QTest::mouseClick(w.cmd_calc, Qt::LeftButton);
+        EXPECT_EQ(w.Erklaer->text(), row.help);
+        EXPECT_EQ(w.Erklaer->palette().color(QPalette::WindowText),
+                  colours.color(QPalette::WindowText));
+        const bool noNumber = QString::fromLatin1(row.pause) == "kurz";
+        EXPECT_EQ(takeMessages().size(), noNumber ? 1U : 0U);
+        window.reset();
+    }
+}
+
+} // namespace
+} // namespace uhr::test
