@@ -1,4 +1,5 @@
 #include "clock/clock_window.h"
+#include "platform/alarm_notification.h"
 #include "platform/command_line.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
@@ -93,6 +94,16 @@ int main(int argc, char* argv[]) {
             workTime->unloadIfOpen();
         }
         QApplication::quit();
+    };
+    // The alarm reaches the user through the desktop's notifications too; a click on one brings
+    // the time sheet, as the alarm itself does.
+    uhr::AlarmNotification notification(QDBusConnection::sessionBus(), [&workTime] {
+        if (workTime) {
+            workTime->show();
+        }
+    });
+    callbacks.alarmRang = [&notification](const QString& alarm, const QString& leavingTime) {
+        notification.notify(alarm, leavingTime);
     };
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);

@@ -30,6 +30,12 @@ public:
 
     // The alarm box Wecker.
     virtual void setAlarmText(const QString& text) = 0;
+    // The alarm set from the time sheet's leaving time (the text as the alarm box gets it, and
+    // the leaving time "hh:mm" as the sheet shows it), so that the alarm can say it is time to go.
+    virtual void setLeavingAlarm(const QString& text, const QString& leavingTime) {
+        static_cast<void>(leavingTime);
+        setAlarmText(text);
+    }
 };
 
 } // namespace uhr

@@ -247,6 +247,12 @@ QString Uhr::alarmText() const {
     return PanelText(Wecker, early_.alarm);
 }
 
+void Uhr::setLeavingAlarm(const QString& text, const QString& leavingTime) {
+    setAlarmText(text);
+    leavingAlarm_ = text;
+    leavingTime_ = leavingTime;
+}
+
 void Uhr::setAlarmText(const QString& text) {
     SetPanelText(Wecker, early_.alarm, text);
 }

@@ -317,11 +317,16 @@ void Uhr::Zeitgeber_Timer() {
         previousLocal_ ? std::optional<std::int64_t>(*previousLocal_ + shift) : std::nullopt;
     previousLocal_ = local;
     if (AlarmRings(Utf8(alarmText()), previous, local + shift)) {
+        const QString rang = alarmText();
         boing();
         if (callbacks_.showWorkTime) {
             callbacks_.showWorkTime();
         }
         setAlarmText(QStringLiteral("Wecker"));
+        // Also where the clock cannot be seen: a desktop notification.
+        if (callbacks_.alarmRang) {
+            callbacks_.alarmRang(rang, rang == leavingAlarm_ ? leavingTime_ : QString());
+        }
     }
     updateChanged(before);
 }

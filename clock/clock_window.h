@@ -35,6 +35,8 @@ public:
     struct Callbacks {
         std::function<void()> showWorkTime;   // opens or raises the time sheet
         std::function<void()> unloadAllForms; // closes every other window and ends the program
+        // The alarm rang: its text, and the leaving time when the time sheet set it (else empty).
+        std::function<void(const QString& alarm, const QString& leavingTime)> alarmRang;
     };
 
     Uhr(Services& services, SettingsStore& settings, Callbacks callbacks);
@@ -59,6 +61,7 @@ public:
     void setSizeText(const QString& text) override;
     void closeIt() override;
     void setAlarmText(const QString& text) override;
+    void setLeavingAlarm(const QString& text, const QString& leavingTime) override;
     // The alarm time as Wecker shows it, also before the panel is made.
     [[nodiscard]] QString alarmText() const;
 
@@ -245,6 +248,9 @@ private:
     bool storeValues();
     SaveSoon storeSoon_{[this] { storeValues(); }};
 
+    // The alarm the time sheet set from its leaving time, and that time.
+    QString leavingAlarm_;
+    QString leavingTime_;
     // The city label: the text it was made from, and what it shows.
     static constexpr qsizetype LongestCityLabel = 1000;
     static QString MiddleOf(const QString& text, qsizetype length);

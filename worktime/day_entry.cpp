@@ -110,8 +110,8 @@ bool frmZeit::TimeKeyPasses(char16_t code) {
 
 void frmZeit::geht_Change() {
     // The clock rings at the planned leaving time; the texts are joined as they stand.
-    clock_.setAlarmText(geht_h->currentText() + u':' + geht_min->currentText() +
-                        QStringLiteral(":00"));
+    const QString leaving = geht_h->currentText() + u':' + geht_min->currentText();
+    clock_.setLeavingAlarm(leaving + QStringLiteral(":00"), leaving);
 }
 
 void frmZeit::Label1_Click() {

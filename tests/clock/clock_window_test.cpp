@@ -310,6 +310,48 @@ TEST_F(ClockWindowTest, Alarm) {
     }
 }
 
+// The ringing alarm is also handed on for the desktop's notification, after the shake, the time
+// sheet and the reset, with the leaving time when the time sheet set the alarm. Without anyone
+// to hand it to the alarm rings as before.
+TEST_F(ClockWindowTest, TheRingingAlarmIsHandedOnForTheNotification) {
+    std::vector<std::pair<QString, QString>> rang;
+    std::vector<QString> order;
+    Uhr::Callbacks callbacks;
+    callbacks.showWorkTime = [&] { order.push_back(QStringLiteral("time sheet")); };
+    callbacks.unloadAllForms = [] {};
+    callbacks.alarmRang = [&](const QString& alarm, const QString& leaving) {
+        order.push_back(QStringLiteral("notification"));
+        rang.emplace_back(alarm, leaving);
+    };
+    clock = std::make_unique<Uhr>(world.services, *settings, callbacks);
+    clock->setShakeInterval(0);
+    clock->Form_Load();
+    clock->Zeitgeber.stop();
+    order.clear();
+
+    tickAt(16, 29, 59);
+    clock->setLeavingAlarm(QStringLiteral("16:30:00"), QStringLiteral("16:30"));
+    tickAt(16, 30, 0);
+    ASSERT_EQ(rang.size(), 1U);
+    EXPECT_EQ(rang[0], std::pair(QStringLiteral("16:30:00"), QStringLiteral("16:30")));
+    EXPECT_EQ(order, (std::vector<QString>{"time sheet", "notification"}));
+    EXPECT_EQ(clock->alarmText(), "Wecker");
+
+    clock->setAlarmText(QStringLiteral("16:31:00")); // chosen in the panel
+    tickAt(16, 31, 0);
+    ASSERT_EQ(rang.size(), 2U);
+    EXPECT_EQ(rang[1], std::pair(QStringLiteral("16:31:00"), QString()));
+
+    Uhr& plain = start(); // no one to hand it to
+    plain.setShakeInterval(0);
+    const int shownBefore = workTimeShown;
+    tickAt(16, 31, 59);
+    plain.setAlarmText(QStringLiteral("16:32:00"));
+    tickAt(16, 32, 0);
+    EXPECT_EQ(workTimeShown, shownBefore + 1);
+    EXPECT_EQ(plain.alarmText(), "Wecker");
+}
+
 TEST_F(ClockWindowTest, AnOffsetChangeRingsNothing) {
     Uhr& uhr = start();
     uhr.ensurePanel();
