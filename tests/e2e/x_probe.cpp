@@ -137,8 +137,8 @@ int Compositor(xcb_connection_t* c, int screenNumber) {
     const auto owner = xcb_get_selection_owner(c, atom->atom);
     std::free(atom);
     xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(c, owner, &error);
-    const bool owned = Succeeded("compositor", error) && reply != nullptr &&
-                       reply->owner != XCB_WINDOW_NONE;
+    const bool owned =
+        Succeeded("compositor", error) && reply != nullptr && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned ? 0 : 1;
 }
