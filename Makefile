@@ -33,6 +33,7 @@ test-asan: bootstrap
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DUHR_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -LE 'e2e|fuzz'
 
 # Every fuzz target for FUZZ_SECONDS seconds, from the seeds and what earlier runs found.

@@ -1,5 +1,6 @@
 #include "tests/worktime/work_time_fixture.h"
 
+#include "core/week_list.h"
 #include "platform/folder_access.h"
 
 #include <QApplication>
@@ -98,6 +99,18 @@ TEST_F(ListExportTest, TheExampleListByteForByte) {
     EXPECT_EQ(lines.join("\r\n").toLatin1() + "\r\n", ExampleList);
     QTest::mouseClick(w.List1->viewport(), Qt::LeftButton);
     EXPECT_FALSE(w.List1->isVisible());
+}
+
+// The overview of the weeks reads back what the export wrote.
+TEST_F(ListExportTest, TheWeeksReaderReadsTheExportedList) {
+    frmZeit& w = open();
+    exportList(w);
+    const QByteArray bytes = ReadBytes(listFile());
+    const std::optional<WeekListHours> list =
+        ReadWeekList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->week, 23);
+    EXPECT_EQ(list->hours, (std::array<double, 5>{7.75, 7, 5.5, 7.17, 9}));
 }
 
 TEST_F(ListExportTest, AnIndependentReaderFindsFiveDaysOfFourColumns) {
