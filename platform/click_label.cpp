@@ -76,12 +76,18 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    rightPressed_ = event->button() == Qt::RightButton;
     click_.press(event);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool right = rightPressed_ && event->button() == Qt::RightButton &&
+                       rect().contains(event->position().toPoint());
+    rightPressed_ = false;
     if (click_.release(event, rect())) {
         emit clicked();
+    } else if (right) {
+        emit rightClicked();
     }
 }
 

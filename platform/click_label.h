@@ -29,6 +29,8 @@ public:
 
 signals:
     void clicked();
+    // A right press and release over it.
+    void rightClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +42,7 @@ protected:
 
 private:
     LeftClick click_;
+    bool rightPressed_ = false;
 };
 
 } // namespace uhr

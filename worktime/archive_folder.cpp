@@ -1,7 +1,9 @@
 #include "worktime/archive_folder.h"
 
 #include "worktime/work_time_window.h"
+#include "worktime/week_overview.h"
 #include "worktime/widgets.h"
+#include "clock/clock_link.h"
 #include "settings/setting_keys.h"
 #include "platform/folder_access.h"
 #include "platform/services.h"
@@ -146,6 +148,61 @@ void frmZeit::Ordner_Click() {
     if (!posted) {
         --archiveJobs_;
     }
+}
+
+void frmZeit::showWeekOverview() {
+    const QString folder = Pfad->text();
+    const QString user = lblUser->text();
+    const int year = clock_.today().year();
+    const double target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat()).value_or(0);
+    // First the names, then the lists: a progress text while more than a handful are read.
+    ++archiveJobs_;
+    const bool posted = pathTester_->runOffThread("weeks", [this, folder, user, year, target] {
+        const QStringList names = UsersListsIn(folder, user);
+        return std::function<void()>([this, folder, names, year, target] {
+            const QString help = Erklaer->text();
+            const bool progress = names.size() > 5;
+            if (progress) {
+                Erklaer->setText(
+                    QStringLiteral("Die Wochenlisten werden gelesen (%1) …").arg(names.size()));
+            }
+            const bool read = pathTester_->runOffThread(
+                "weeks", [this, folder, names, year, target, help, progress] {
+                    const WeekOverviewData data = ReadUsersLists(folder, names, year, target);
+                    return std::function<void()>([this, data, help, progress] {
+                        if (progress) {
+                            Erklaer->setText(help);
+                        }
+                        --archiveJobs_;
+                        openWeekOverview(data);
+                    });
+                });
+            if (!read) {
+                --archiveJobs_;
+            }
+        });
+    });
+    if (!posted) {
+        --archiveJobs_;
+    }
+}
+
+void frmZeit::openWeekOverview(const WeekOverviewData& data) {
+    WeekOverviewFactory* library = WeekOverviewLibrary(weekOverviewFolders_);
+    if (library == nullptr) {
+        services_.messages->inform(
+            ProgramTitle, QStringLiteral("Die Wochenübersicht fehlt in dieser Installation."));
+        return;
+    }
+    if (weekOverview_ != nullptr) {
+        library->update(weekOverview_, data);
+    } else {
+        weekOverview_ = library->createWindow(data);
+        weekOverview_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    weekOverview_->show();
+    weekOverview_->raise();
+    weekOverview_->activateWindow();
 }
 
 bool frmZeit::archiveWorkPending() const {

@@ -1,6 +1,7 @@
 #include "worktime/work_time_window.h"
 
 #include "worktime/archive_folder.h"
+#include "worktime/list_file.h"
 #include "worktime/widgets.h"
 #include "clock/clock_link.h"
 #include "core/calendar_week.h"
@@ -18,9 +19,10 @@ QString Cell(QString text) {
     return text;
 }
 
-// The list's file name "KWnn_<user>.xls". The user's name must not lead into another folder nor
-// put control characters into the name, and the whole name must fit the 255 bytes a file system
-// allows: the name is cut at a character, "KWnn_" and ".xls" stay.
+const QString NotSaved = QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !");
+
+} // namespace
+
 QString ListFileName(const QString& week, QString user) {
     for (QChar& c : user) {
         if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127) {
@@ -46,10 +48,6 @@ QString ListFileName(const QString& week, QString user) {
     }
     return head + user.first(kept) + tail;
 }
-
-const QString NotSaved = QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !");
-
-} // namespace
 
 void frmZeit::cmd_Liste_Click() {
     List1->show();

@@ -132,6 +132,9 @@ void frmZeit::Form_Unload() {
     unloaded_ = true;
     Zeitgeber.stop();
     storeSoon_.cancel();
+    if (weekOverview_ != nullptr) {
+        weekOverview_->close(); // the overview goes with the sheet
+    }
     // A running export gets a few seconds to end; its file is whole or not there either way.
     if (exporting_) {
         pathTester_->waitIdle(ExportWaitAtClose);

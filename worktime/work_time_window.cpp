@@ -11,6 +11,7 @@
 #include "platform/typed_key.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,10 @@ frmZeit::frmZeit(Services& services, SettingsStore& settings, ClockLink& clock, 
     buildControls();
     connectControls();
     describeControls();
+    // The overview's library: beside the program in a build, in the program's library folder
+    // once installed.
+    weekOverviewFolders_ = {QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins"),
+                            QStringLiteral(UHR_PLUGIN_DIR)};
 }
 
 frmZeit::~frmZeit() = default;
@@ -293,6 +298,7 @@ void frmZeit::connectControls() {
     connect(Pfad, &QLineEdit::textChanged, this, [this] { Pfad_Change(); });
     connect(lblX, &ClickLabel::clicked, this, [this] { lblX_Click(); });
     connect(Ordner, &ClickLabel::clicked, this, [this] { Ordner_Click(); });
+    connect(Ordner, &ClickLabel::rightClicked, this, [this] { showWeekOverview(); });
     connect(lblDel, &ClickLabel::clicked, this, [this] { lblDel_Click(); });
     connect(cmdAll, &ClickLabel::clicked, this, [this] { cmdAll_Click(); });
     connect(Erklaer, &ClickLabel::clicked, this, [this] { Erklaer_Click(); });

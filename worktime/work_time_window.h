@@ -4,6 +4,7 @@
 #include "core/uptime.h"
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
+#include "worktime/week_overview_plugin.h"
 #include "worktime/widgets.h"
 #include "platform/file_replace.h"
 #include "platform/save_soon.h"
@@ -14,6 +15,7 @@
 #include <QLine>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +75,11 @@ public:
     void Pfad_Change();
     void lblX_Click();
     void Ordner_Click();
+    // A right press on the folder picture: the window "Wochenübersicht" of the user's lists.
+    void showWeekOverview();
+    // Where the overview's library is looked for (a test's build has its own).
+    void setWeekOverviewFolders(QStringList folders) { weekOverviewFolders_ = std::move(folders); }
+    [[nodiscard]] QWidget* weekOverview() const { return weekOverview_; }
     // True while the verdict for the latest text of Pfad has not reached the help line.
     [[nodiscard]] bool pathTestPending() const;
     // True while an export or the opening of the folder waits for the archive folder.
@@ -207,6 +214,9 @@ private:
                       const std::optional<FieldError>& error, bool folderExists);
     void exportWritten(const QString& fileName, const WriteResult& written);
     void showExporting(bool exporting);
+    void openWeekOverview(const WeekOverviewData& data);
+    QStringList weekOverviewFolders_;
+    QPointer<QWidget> weekOverview_;
     int archiveJobs_ = 0;
     bool exporting_ = false;
     QString listCaption_;

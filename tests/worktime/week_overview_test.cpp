@@ -1,0 +1,96 @@
+// The window "Wochenübersicht": the user's lists of the year read from the archive folder, off
+// the user-interface thread, shown by the overview's own library.
+#include "tests/worktime/work_time_fixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace uhr::test {
+namespace {
+
+// A list as the export writes it, with hours h for every weekday.
+QByteArray List(int week, double h) {
+    const QByteArray kw = "KW " + QByteArray::number(week).rightJustified(2, '0');
+    QByteArray bytes = kw + "\r\nTag\t[h]\tKostentr\xe4ger\tT\xe4tigkeit\t" + kw + "\r\n" +
+                       QByteArray(58, '*') + "\r\n";
+    for (const char* day : {"Mon", "Die", "Mit", "Don", "Fre"}) {
+        bytes += QByteArray(day) + "\t " + QByteArray::number(h) + "\tsiehe SAP\tx\r\n";
+    }
+    return bytes;
+}
+
+class WeekOverviewTest : public WorkTimeTest {
+protected:
+    WeekOverviewTest() {
+        setToday(QDate(2026, 6, 3));
+        folder = archive.path() + u'/';
+        preset(ZeitKey::Pfad, folder);
+        preset(ZeitKey::Arbeitszeit, "8");
+    }
+
+    void write(const QString& name, const QByteArray& bytes, int year = 2026) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.flush()); // a later flush would write the time of now
+        // The year of the list is the year it was last written: pinned, not this machine's.
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 5, 1), QTime(12, 0)),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    QTemporaryDir archive;
+    QString folder;
+};
+
+TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
+    for (int week = 1; week <= 20; ++week) {
+        write(QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0')),
+              List(week, week % 2 == 0 ? 9 : 7.5));
+    }
+    write("KW21_user1.xls", "keine Liste\r\n");
+    write("KW22_user1.xls", List(22, 8), 2025); // last year's week 22
+    write("KW23_anna.xls", List(23, 8));        // another user's
+    write("KW24_user1.xls", List(25, 8));       // names another week than it holds
+    frmZeit& w = open();
+    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+    w.show();
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    waitForArchive(w);
+    ASSERT_NE(w.weekOverview(), nullptr);
+    EXPECT_TRUE(w.weekOverview()->isVisible());
+    EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht");
+    EXPECT_TRUE(world.openedUrls.empty()) << "a right press opened the folder";
+
+    auto* table = w.weekOverview()->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 22);
+    auto text = [table](int row, int column) {
+        return table->item(row, column) != nullptr ? table->item(row, column)->text() : QString();
+    };
+    // Week 1: 37,5 hours against 40; week 2: 45, so the sum of the differences is 2,5.
+    EXPECT_EQ(text(0, 0), "KW 01");
+    EXPECT_EQ(text(0, 1), "37,50");
+    EXPECT_EQ(text(0, 2), "-2,50");
+    EXPECT_EQ(text(1, 3), "2,50");
+    EXPECT_EQ(text(19, 0), "KW 20");
+    EXPECT_EQ(text(19, 3), "25,00");
+    EXPECT_EQ(text(20, 0), "KW21_user1.xls");
+    EXPECT_EQ(text(20, 1), "nicht lesbar");
+    EXPECT_EQ(text(21, 0), "KW24_user1.xls");
+
+    // A second right press shows the folder as it is now in the same window.
+    write("KW25_user1.xls", List(25, 8));
+    QWidget* first = w.weekOverview();
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    waitForArchive(w);
+    EXPECT_EQ(w.weekOverview(), first);
+    EXPECT_EQ(table->rowCount(), 23);
+    closeWindow();
+}
+
+} // namespace
+} // namespace uhr::test

@@ -1,0 +1,82 @@
+#include "worktime/week_overview.h"
+
+#include "worktime/list_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include <algorithm>
+
+namespace uhr {
+
+namespace {
+
+// Far more than a list of eight lines; anything larger is no list of ours and is not read whole.
+constexpr qint64 LargestList = 64 * 1024;
+
+QString WeekText(int week) {
+    return QStringLiteral("%1").arg(week, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+QStringList UsersListsIn(const QString& folder, const QString& user) {
+    QStringList names;
+    for (int week = 1; week <= 53; ++week) {
+        const QString name = ListFileName(WeekText(week), user);
+        if (QFileInfo(QDir(folder).filePath(name)).isFile()) {
+            names << name;
+        }
+    }
+    return names;
+}
+
+WeekOverviewData ReadUsersLists(const QString& folder, const QStringList& names, int year,
+                                double dailyTarget) {
+    WeekOverviewData data;
+    data.dailyTarget = dailyTarget;
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.lastModified().date().year() != year) {
+            continue; // last year's week of the same number, or gone meanwhile
+        }
+        QFile file(path);
+        std::optional<WeekListHours> list;
+        if (info.size() <= LargestList && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.read(LargestList + 1);
+            list = ReadWeekList(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        }
+        // The name's week and the content's must agree.
+        if (list && name.startsWith(QStringLiteral("KW") + WeekText(list->week) + u'_')) {
+            data.weeks.push_back(*list);
+        } else {
+            data.unreadable << name;
+        }
+    }
+    std::sort(data.weeks.begin(), data.weeks.end(),
+              [](const WeekListHours& a, const WeekListHours& b) { return a.week < b.week; });
+    return data;
+}
+
+WeekOverviewFactory* WeekOverviewLibrary(const QStringList& folders) {
+    static WeekOverviewFactory* loaded = nullptr;
+    if (loaded != nullptr) {
+        return loaded;
+    }
+    for (const QString& folder : folders) {
+        // The name without its suffix: the loader adds the platform's.
+        QPluginLoader loader(QDir(folder).filePath(QStringLiteral("uhr_week_chart")));
+        if (auto* factory = qobject_cast<WeekOverviewFactory*>(loader.instance())) {
+            loaded = factory;
+            return loaded;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace uhr
