@@ -52,9 +52,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Uhr"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Every window of the program carries its icon: the time sheet and the message boxes too.
-    QApplication::setWindowIcon(
-        QIcon(uhr::SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
 
     // A second start (autostart and the menu) would write the same files as the first: it asks
     // the running program to show itself instead, and ends.
@@ -74,11 +71,6 @@ int main(int argc, char* argv[]) {
     // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
     const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
     uhr::SettingsStore store(services.configFolder);
-    // Copies left by saves that were killed halfway.
-    for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
-        uhr::RemoveStaleCopies(store.location(application));
-    }
-
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
     // The time sheet opens once the clock is on the screen.
@@ -97,17 +89,29 @@ int main(int argc, char* argv[]) {
     };
     // The alarm reaches the user through the desktop's notifications too; a click on one brings
     // the time sheet, as the alarm itself does.
-    uhr::AlarmNotification notification(QDBusConnection::sessionBus(), [&workTime] {
-        if (workTime) {
-            workTime->show();
-        }
-    });
+    uhr::AlarmNotification notification([] { return QDBusConnection::sessionBus(); },
+                                        [&workTime] {
+                                            if (workTime) {
+                                                workTime->show();
+                                            }
+                                        });
     callbacks.alarmRang = [&notification](const QString& alarm, const QString& leavingTime) {
         notification.notify(alarm, leavingTime);
     };
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
+    // What can wait until the clock is on the screen: listening for later starts (they wait for
+    // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
+    // too), and the copies left by saves that were killed halfway.
+    QTimer::singleShot(0, [&instance, &store] {
+        instance.listen();
+        QApplication::setWindowIcon(
+            QIcon(uhr::SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
+        for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
+            uhr::RemoveStaleCopies(store.location(application));
+        }
+    });
     showRequested = [&clock, &workTime] {
         clock.raise();
         if (workTime->window() != nullptr) {

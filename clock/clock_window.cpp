@@ -166,7 +166,6 @@ void Uhr::Form_Load() {
     show();
     // The clock is on the screen first; the panel's controls are made when it is first opened.
     FlushWindowRequests();
-    setWindowIcon(QIcon(SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
     Rund();
 
     // Anything but 0 or 1 counts as the default, checked.

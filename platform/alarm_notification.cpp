@@ -16,17 +16,19 @@ constexpr unsigned char Critical = 2;
 
 } // namespace
 
-AlarmNotification::AlarmNotification(QDBusConnection bus, std::function<void()> onClick,
-                                     QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), onClick_(std::move(onClick)) {
-    if (bus_.isConnected()) {
-        bus_.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
-                     SLOT(actionInvoked(uint, QString)));
-    }
-}
+AlarmNotification::AlarmNotification(std::function<QDBusConnection()> bus,
+                                     std::function<void()> onClick, QObject* parent)
+    : QObject(parent), connectBus_(std::move(bus)), onClick_(std::move(onClick)) {}
 
 void AlarmNotification::notify(const QString& alarm, const QString& leavingTime) {
-    if (!bus_.isConnected()) {
+    if (!bus_) {
+        bus_ = connectBus_();
+        if (bus_->isConnected()) {
+            bus_->connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+                          SLOT(actionInvoked(uint, QString)));
+        }
+    }
+    if (!bus_->isConnected()) {
         return; // no session bus: the alarm rings as it always did
     }
     QString body = alarm;
@@ -45,7 +47,7 @@ void AlarmNotification::notify(const QString& alarm, const QString& leavingTime)
          << -1;
     // Asynchronous: a service that does not answer holds nothing up; one that is not there
     // answers with an error, which is dropped.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;

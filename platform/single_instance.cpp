@@ -20,16 +20,24 @@ SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socke
 
 bool SingleInstance::becomeTheOne(std::function<void()> show) {
     // Held from the look for another program until this one listens.
-    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(LockWaitMilliseconds);
+    lock_ = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
+    const bool locked = lock_->tryLock(LockWaitMilliseconds);
     if (askTheOther()) {
+        lock_.reset();
         return false;
     }
-    if (!locked && lock.error() == QLockFile::LockFailedError) {
+    if (!locked && lock_->error() == QLockFile::LockFailedError) {
         std::fprintf(stderr, "uhr: %s is held; starting all the same\n",
-                     qPrintable(lock.fileName()));
+                     qPrintable(lock_->fileName()));
     }
     show_ = std::move(show);
+    return true;
+}
+
+void SingleInstance::listen() {
+    if (server_.isListening()) {
+        return;
+    }
     // Nobody answered: what is left at the path belongs to a program that died.
     QLocalServer::removeServer(socketPath_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -42,7 +50,7 @@ bool SingleInstance::becomeTheOne(std::function<void()> show) {
         std::fprintf(stderr, "uhr: cannot listen on %s: %s\n", qPrintable(socketPath_),
                      qPrintable(server_.errorString()));
     }
-    return true;
+    lock_.reset(); // a later start now finds this one
 }
 
 bool SingleInstance::askTheOther() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace uhr {
 
@@ -15,9 +17,12 @@ public:
     // socketPath: a path in a folder only the user can enter.
     explicit SingleInstance(QString socketPath);
 
-    // True when this is the program to run: it now listens, and runs show on every later start.
-    // False when another one runs and was asked to show itself.
+    // True when this is the program to run: it holds the lock until listen(), and then runs show
+    // on every later start. False when another one runs and was asked to show itself.
     bool becomeTheOne(std::function<void()> show);
+    // Listens for later starts (once the windows are up: a later start waits for the lock
+    // meanwhile) and lets go of the lock.
+    void listen();
 
     [[nodiscard]] const QString& socketPath() const { return socketPath_; }
 
@@ -26,6 +31,7 @@ private:
     void answer(QLocalSocket* socket);
 
     QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     std::function<void()> show_;
 };

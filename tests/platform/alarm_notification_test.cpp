@@ -85,7 +85,7 @@ protected:
 
 TEST_F(AlarmNotificationTest, TheCallAndItsArguments) {
     int clicks = 0;
-    AlarmNotification notification(client, [&clicks] { ++clicks; });
+    AlarmNotification notification([this] { return client; }, [&clicks] { ++clicks; });
     notification.notify(QStringLiteral("07:00:00"), QString());
     notification.notify(QStringLiteral("16:30:00"), QStringLiteral("16:30"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return fake.calls.size() == 2; }, 10000));
@@ -122,7 +122,7 @@ TEST(AlarmNotificationWithoutBus, DoesNothing) {
         QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
     ASSERT_FALSE(none.isConnected());
     int clicks = 0;
-    AlarmNotification notification(none, [&clicks] { ++clicks; });
+    AlarmNotification notification([&none] { return none; }, [&clicks] { ++clicks; });
     notification.notify(QStringLiteral("07:00:00"), QString());
     QTest::qWait(20);
     EXPECT_EQ(clicks, 0);
