@@ -161,16 +161,19 @@ void frmZeit::showWeekOverview() {
         const QStringList names = UsersListsIn(folder, user);
         return std::function<void()>([this, folder, names, year, target] {
             const QString help = Erklaer->text();
-            const bool progress = names.size() > 5;
-            if (progress) {
-                Erklaer->setText(
-                    QStringLiteral("Die Wochenlisten werden gelesen (%1) …").arg(names.size()));
+            const QString progress =
+                names.size() > 5
+                    ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …").arg(names.size())
+                    : QString();
+            if (!progress.isEmpty()) {
+                Erklaer->setText(progress);
             }
             const bool read = pathTester_->runOffThread(
                 "weeks", [this, folder, names, year, target, help, progress] {
                     const WeekOverviewData data = ReadUsersLists(folder, names, year, target);
                     return std::function<void()>([this, data, help, progress] {
-                        if (progress) {
+                        // The help line back as it was, unless something wrote it meanwhile.
+                        if (!progress.isEmpty() && Erklaer->text() == progress) {
                             Erklaer->setText(help);
                         }
                         --archiveJobs_;

@@ -5,9 +5,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace uhr::test {
 namespace {
@@ -89,6 +94,70 @@ TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
     waitForArchive(w);
     EXPECT_EQ(w.weekOverview(), first);
     EXPECT_EQ(table->rowCount(), 23);
+    closeWindow();
+}
+
+// A folder test that waits until released: it holds the archive folder's worker, as a share that
+// does not answer would.
+class HeldWorker {
+public:
+    bool test(const QString& path) {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        released_.wait(lock, [this] { return open_ > 0; });
+        --open_;
+        return QFileInfo(path).isDir();
+    }
+    void releaseOne() {
+        {
+            const std::lock_guard lock(mutex_);
+            ++open_;
+        }
+        released_.notify_all();
+    }
+    int waiting() {
+        const std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    int waiting_ = 0;
+    int open_ = 0;
+};
+
+// While more than a handful of lists are read, the help line says so; the text it showed before
+// comes back afterwards unless something else wrote the line meanwhile.
+TEST_F(WeekOverviewTest, AProgressTextWhileManyListsAreRead) {
+    for (int week = 1; week <= 8; ++week) {
+        write(QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0')), List(week, 8));
+    }
+    frmZeit& w = open();
+    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+    w.show();
+    auto held = std::make_shared<HeldWorker>();
+    w.setFolderTest([held](const QString& path) { return held->test(path); });
+
+    // Path tests that wait until released keep the worker busy before, between and after the
+    // two steps of the overview (the names, then the lists).
+    w.Pfad->setText(folder + "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
+    w.Pfad->setText(folder);                      // waits behind the first
+    QTest::mouseClick(w.Ordner, Qt::RightButton); // the names' look behind that
+    held->releaseOne();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 2; }, 10000));
+    w.Pfad->setText(folder + "/"); // behind the names' look, before the reading
+    held->releaseOne();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.Erklaer->text() == "Die Wochenlisten werden gelesen (8) …"; }, 10000));
+    EXPECT_EQ(w.weekOverview(), nullptr);
+    held->releaseOne();
+    waitForArchive(w);
+    ASSERT_NE(w.weekOverview(), nullptr);
+    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 8);
+    // The last path test's verdict came meanwhile and stays.
+    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein Backslash !");
     closeWindow();
 }
 
