@@ -93,6 +93,8 @@ void frmZeit::Form_Load() {
     }
     // 11. Below the clock.
     placeBelowClock();
+    // The keyboard starts at the day's arrival, not on a label that acts on Enter.
+    kommt_h->setFocus(Qt::OtherFocusReason);
 
     loaded_ = true;
     Zeitgeber_Timer();

@@ -76,6 +76,8 @@ TEST_F(KeyboardTest, TabGoesRowByRow) {
     frmZeit& w = open();
     w.show();
     QApplication::setActiveWindow(&w);
+    // The keyboard starts at the arrival's hour.
+    EXPECT_EQ(QApplication::focusWidget(), w.kommt_h);
     w.Label1->setFocus();
     const std::vector<QWidget*> expected{
         w.kommt_h,      w.kommt_min,       w.Label2,   w.geht_h,      w.geht_min,
