@@ -6,7 +6,6 @@
 
 #include <QBackingStore>
 #include <QPainter>
-#include <QtMath>
 #include <QPaintEvent>
 #include <QRegion>
 
@@ -80,6 +79,9 @@ QImage Uhr::renderFrame() {
 }
 
 QImage* Uhr::backingImage() const {
+    if (smoothEdge_ && round_) {
+        return nullptr; // the disc on a transparent window: its edge needs the painter's blend
+    }
     // Only a paint into this window's own backing store, not a render into another device.
     QBackingStore* store = backingStore();
     QPoint offset;
@@ -108,9 +110,7 @@ void Uhr::paintEvent(QPaintEvent* event) {
     const QRegion device = composeFrame(event->region());
     // The window's backing store is an image of the same opaque pixels on the usual platforms:
     // the changed rows are copied straight into it, without a painter set up every second.
-    // (Not so for the disc on a transparent window: its edge needs the painter's blend.)
-    QImage* target = smoothEdge_ && round_ ? nullptr : backingImage();
-    if (target != nullptr) {
+    if (QImage* target = backingImage()) {
         CopyPixels(frame_, *target, device);
         return;
     }
@@ -126,12 +126,9 @@ void Uhr::paintEvent(QPaintEvent* event) {
 }
 
 const QImage& Uhr::disc() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    if (disc_.size() != pixels || disc_.devicePixelRatio() != ratio) {
-        disc_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        disc_.setDevicePixelRatio(ratio);
-        disc_.fill(Qt::transparent);
+    // As large as the frame it cuts out.
+    if (disc_.size() != frame_.size() || disc_.devicePixelRatio() != frame_.devicePixelRatio()) {
+        disc_ = TransparentImage(frame_.size(), frame_.devicePixelRatio());
         QPainter painter(&disc_);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

@@ -187,15 +187,16 @@ void Uhr::ensurePanel() {
     storeSoon_.watch(txtHeight);
 
     // Names for screen readers where a control has no caption of its own.
-    const std::pair<QWidget*, const char*> names[] = {
-        {Combo1, "Zifferblatt"},          {Wecker, "Weckzeit"},
-        {txtStadt, "Stadt der Weltzeit"}, {txtWorldtime, "Zeitversatz in Stunden"},
-        {txtHeight, "Größe in Twips"},    {cmd_ok, "weiter: die Einstellungen schließen"},
-        {cmdKW, "Kalenderwoche zeigen"},  {cmdAZeit, "Arbeitszeit öffnen"},
-    };
-    for (const auto& [control, name] : names) {
-        SetAccessibleName(control, QString::fromUtf8(name));
-    }
+    SetAccessibleNames({
+        {Combo1, "Zifferblatt"},
+        {Wecker, "Weckzeit"},
+        {txtStadt, "Stadt der Weltzeit"},
+        {txtWorldtime, "Zeitversatz in Stunden"},
+        {txtHeight, "Größe in Twips"},
+        {cmd_ok, "weiter: die Einstellungen schließen"},
+        {cmdKW, "Kalenderwoche zeigen"},
+        {cmdAZeit, "Arbeitszeit öffnen"},
+    });
 }
 
 void Uhr::keyPressEvent(QKeyEvent* event) {
@@ -291,9 +292,8 @@ void Uhr::Combo1_Click(int index) {
     }
     selectFace(index);
     lbl_TYPE = QString::number(index);
-    writeSettings(settings_, {{UhrKey::lbl_TYPE, lbl_TYPE}});
     PaintFace();
-    storeSoon_.now();
+    storeSoon_.now(); // the face among the others
 }
 
 void Uhr::cmd_ais_Click() {

@@ -134,8 +134,9 @@ void Uhr::mouseUpOn(Element element) {
     }
     UhrTOP = QString::number(Top());
     uhrLeft = QString::number(Left());
-    writeSettings(settings_, {{UhrKey::uhrTOP, UhrTOP}, {UhrKey::uhrLeft, uhrLeft}});
-    storeSoon_.now();
+    // The place, and what else waits to be saved, in one save.
+    storeSoon_.cancel();
+    storeValues({{UhrKey::uhrTOP, UhrTOP}, {UhrKey::uhrLeft, uhrLeft}});
 }
 
 } // namespace uhr

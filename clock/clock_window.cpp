@@ -289,14 +289,8 @@ void Uhr::Zeitgeber_Timer() {
     }
     today_ = now.date;
     if (offset != 0) {
-        // A text wider than the label shows its middle, as centred text does; of a very long
-        // one only that middle is laid out, once per change of the text.
-        const QString city = cityField();
-        if (!city.isSharedWith(labelCity_)) {
-            labelCity_ = city;
-            labelText_ = MiddleOf(city, LongestCityLabel);
-        }
-        model_.lblStadt.text = labelText_;
+        readCity();
+        model_.lblStadt.text = cityLabel_;
         model_.lblStadt.visible = true;
     } else {
         model_.lblStadt.text.clear();
@@ -392,15 +386,23 @@ QString Uhr::MiddleOf(const QString& text, qsizetype length) {
     return text.sliced(start, end - start);
 }
 
-void Uhr::Zonen() {
-    // Looked up when the city text changes, not on every tick: the text may be long.
+void Uhr::readCity() {
+    // Once per change of the city text, not on every tick: the text may be long.
     const QString city = cityField();
-    if (!city.isSharedWith(zoneCity_) && city != zoneCity_) {
-        zoneCity_ = city;
-        zoneOffset_ = ZoneOffset(Utf8(city));
+    if (city.isSharedWith(city_) || city == city_) {
+        return;
     }
-    if (zoneOffset_) {
-        const QString offset = QString::number(*zoneOffset_);
+    city_ = city;
+    cityOffset_ = ZoneOffset(Utf8(city));
+    // A text wider than the label shows its middle, as centred text does; of a very long one
+    // only that middle is laid out.
+    cityLabel_ = MiddleOf(city, LongestCityLabel);
+}
+
+void Uhr::Zonen() {
+    readCity();
+    if (cityOffset_) {
+        const QString offset = QString::number(*cityOffset_);
         if (offsetField() != offset) {
             setOffsetField(offset);
         }
@@ -449,10 +451,10 @@ void Uhr::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool Uhr::storeValues() {
+bool Uhr::storeValues(std::vector<std::pair<UhrKey, QString>> first) {
     // The store keeps values it could not save for its next save; only the unload tells.
-    return writeSettings(
-        settings_,
+    first.insert(
+        first.end(),
         {
             {UhrKey::Digi, Digi},
             {UhrKey::lbl_TYPE, lbl_TYPE},
@@ -463,6 +465,7 @@ bool Uhr::storeValues() {
             {UhrKey::txtStadt, cityField()},
             {UhrKey::txtHeight, sizeText()},
         });
+    return writeSettings(settings_, first);
 }
 
 void Uhr::Form_Unload() {

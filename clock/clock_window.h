@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "platform/save_soon.h"
 #include "platform/services.h"
+#include "settings/setting_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace uhr {
 
@@ -245,20 +248,21 @@ private:
     std::optional<std::int64_t> previousLocal_;
 
     // The values the unload stores, also saved soon after they change.
-    bool storeValues();
+    // (Together with the values given first, in one save.)
+    bool storeValues(std::vector<std::pair<UhrKey, QString>> first = {});
     SaveSoon storeSoon_{[this] { storeValues(); }};
 
     // The alarm the time sheet set from its leaving time, and that time.
     QString leavingAlarm_;
     QString leavingTime_;
-    // The city label: the text it was made from, and what it shows.
+    // What follows from the city text, worked out when it changes: its zone's offset and what
+    // the city label shows.
+    void readCity();
     static constexpr qsizetype LongestCityLabel = 1000;
     static QString MiddleOf(const QString& text, qsizetype length);
-    QString labelCity_;
-    QString labelText_;
-    // The city text Zonen looked up last, and its offset.
-    QString zoneCity_;
-    std::optional<int> zoneOffset_;
+    QString city_;
+    std::optional<int> cityOffset_;
+    QString cityLabel_;
 
     QTimer shakeTimer_;
     int shakeStep_ = -1;

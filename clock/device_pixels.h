@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <QSize>
 
 #include <cstring>
 
@@ -22,6 +23,14 @@ namespace uhr {
             image;
     }
     return device;
+}
+
+// A transparent image to paint into at a device pixel ratio.
+[[nodiscard]] inline QImage TransparentImage(QSize devicePixels, qreal ratio) {
+    QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 // Copies the given device pixels of one 32-bit image into another of the same size.

@@ -155,9 +155,7 @@ const LabelGlyphs::Glyph& LabelGlyphs::glyph(QSize deviceSize, Placed& placed, q
     // whole run; then only its inked pixels are kept.
     const qreal ratio = placed.ratio;
     const QPointF at = placed.positions[place];
-    QImage scratch(deviceSize, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    scratch.fill(Qt::transparent);
+    QImage scratch = TransparentImage(deviceSize, ratio);
     {
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -100,6 +100,34 @@ bool writeFlushed(int fd, const QByteArray& content, mode_t mode, bool keepMode,
     return true;
 }
 
+// A fresh temporary name for which make succeeds (it fails with EEXIST while the name is taken);
+// nothing when make fails otherwise, or no name is free, and errno says why.
+template <typename Make>
+std::optional<QByteArray> freshName(const QByteArray& target, Make make) {
+    for (int i = 0; i < TemporaryNameTries; ++i) {
+        QByteArray name = temporaryName(target);
+        if (make(name)) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+// Closes a written file that has its name; a failure at the close (a network file system may
+// tell one only there) takes the name away again.
+bool closeNamed(int fd, const QByteArray& name, int& error) {
+    if (::close(fd) != 0) {
+        error = errno;
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteArray& folder,
                                          const QByteArray& content, mode_t mode, bool keepMode,
                                          int& error) {
@@ -112,50 +140,33 @@ std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteAr
             return std::nullopt;
         }
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        for (int i = 0; i < TemporaryNameTries; ++i) {
-            const QByteArray name = temporaryName(target);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                if (::close(unnamed) != 0) {
-                    error = errno;
-                    ::unlink(name.constData());
-                    return std::nullopt;
-                }
-                return name;
-            }
-            if (errno != EEXIST) {
-                break; // no /proc to link through: a named file instead
-            }
+        const std::optional<QByteArray> linked = freshName(target, [&self](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (linked) {
+            return closeNamed(unnamed, *linked, error) ? linked : std::nullopt;
         }
-        ::close(unnamed);
+        ::close(unnamed); // no /proc to link through: a named file instead
     }
     // Where the file system has no unnamed files (network file systems): a new file of a fresh
     // name, never one that is there already.
-    for (int i = 0; i < TemporaryNameTries; ++i) {
-        const QByteArray name = temporaryName(target);
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            error = errno;
-            return std::nullopt;
-        }
-        const bool written = writeFlushed(fd, content, mode, keepMode, error);
-        // A network file system may tell a failure only at the close.
-        const bool closed = ::close(fd) == 0;
-        if (written && !closed) {
-            error = errno;
-        }
-        if (!written || !closed) {
-            ::unlink(name.constData());
-            return std::nullopt;
-        }
-        return name;
+    int fd = -1;
+    const std::optional<QByteArray> name = freshName(target, [&](const QByteArray& candidate) {
+        fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
+        return fd >= 0;
+    });
+    if (!name) {
+        error = errno;
+        return std::nullopt;
     }
-    error = EEXIST;
-    return std::nullopt;
+    if (!writeFlushed(fd, content, mode, keepMode, error)) {
+        ::close(fd);
+        ::unlink(name->constData());
+        return std::nullopt;
+    }
+    return closeNamed(fd, *name, error) ? name : std::nullopt;
 }
 
 WriteResult failure(int code) {

@@ -1,6 +1,8 @@
 #include "platform/list_box.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -39,9 +41,13 @@ public:
 
 ListBox::ListBox(QWidget* parent, const QStringList& items, const QString& text)
     : QComboBox(parent) {
-    auto* style = new NarrowArrowStyle;
-    style->setParent(this);
-    setStyle(style);
+    // One for every list: each proxy makes an application style of its own beneath it.
+    static QPointer<NarrowArrowStyle> shared;
+    if (shared == nullptr) {
+        shared = new NarrowArrowStyle;
+        shared->setParent(QCoreApplication::instance());
+    }
+    setStyle(shared);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
@@ -84,6 +90,12 @@ void SetAccessibleName(QWidget* control, const QString& name) {
             box->lineEdit()->setAccessibleName(name);
         }
         box->view()->setAccessibleName(name + QStringLiteral(", Auswahl"));
+    }
+}
+
+void SetAccessibleNames(std::initializer_list<std::pair<QWidget*, const char*>> names) {
+    for (const auto& [control, name] : names) {
+        SetAccessibleName(control, QString::fromUtf8(name));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 namespace uhr {
 
 // An editable drop-down list as the program's users expect it, not as Qt's defaults make it: a
@@ -24,5 +27,7 @@ protected:
 // Names a control for screen readers; an editable list also names its edit field and its list,
 // which they see as controls of their own.
 void SetAccessibleName(QWidget* control, const QString& name);
+// The same for each control and its name (UTF-8).
+void SetAccessibleNames(std::initializer_list<std::pair<QWidget*, const char*>> names);
 
 } // namespace uhr

@@ -24,7 +24,6 @@ public:
     void now();
     // Nothing waits to be saved any more (the unload saves itself, "clear all" empties the store).
     void cancel() { timer_.stop(); }
-    [[nodiscard]] bool pending() const { return timer_.isActive(); }
 
     // What the user types into a field or chooses from a list counts as a change; a text the
     // program sets does not.

@@ -24,8 +24,6 @@ public:
     // meanwhile) and lets go of the lock.
     void listen();
 
-    [[nodiscard]] const QString& socketPath() const { return socketPath_; }
-
 private:
     bool askTheOther() const;
     void answer(QLocalSocket* socket);

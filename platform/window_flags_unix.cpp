@@ -35,18 +35,19 @@ struct X11Window {
     xcb_window_t id = XCB_WINDOW_NONE;
 };
 
-bool onX11(const QWidget& window) {
-    return window.isWindow() && qGuiApp != nullptr &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
+// Qt's own connection to the X server; nothing when the program does not run on X11.
+xcb_connection_t* x11Connection() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 // The X connection and window id of a top-level widget, when the program runs on X11.
 bool x11WindowOf(QWidget& window, X11Window& out) {
-    if (!onX11(window)) {
-        return false;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) {
+    xcb_connection_t* connection = window.isWindow() ? x11Connection() : nullptr;
+    if (connection == nullptr) {
         return false;
     }
     // winId() makes the native window when there is none yet; after a change of window flags it
@@ -56,7 +57,7 @@ bool x11WindowOf(QWidget& window, X11Window& out) {
     if (handle == nullptr) {
         return false;
     }
-    out = {x11->connection(), static_cast<xcb_window_t>(handle->winId())};
+    out = {connection, static_cast<xcb_window_t>(handle->winId())};
     return out.id != XCB_WINDOW_NONE;
 }
 
@@ -138,11 +139,8 @@ bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_
 } // namespace
 
 bool CompositorRuns() {
-    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
         return false;
     }
     // The screen of the display name (":0.1" is screen 1); the first one without a number.
@@ -151,13 +149,13 @@ bool CompositorRuns() {
     const qsizetype colon = display.lastIndexOf(u':');
     const int screen = dot > colon ? display.sliced(dot + 1).toInt() : 0;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    const xcb_atom_t selection = atom(x11->connection(), name);
+    const xcb_atom_t selection = atom(connection, name);
     if (selection == XCB_ATOM_NONE) {
         return false;
     }
-    const auto cookie = xcb_get_selection_owner(x11->connection(), selection);
+    const auto cookie = xcb_get_selection_owner(connection, selection);
     const Reply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(x11->connection(), cookie, nullptr));
+        xcb_get_selection_owner_reply(connection, cookie, nullptr));
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
@@ -183,7 +181,7 @@ bool SetSkipTaskbar(QWidget& window) {
 }
 
 bool SetKeepAbove(QWidget& window, bool above) {
-    if (!onX11(window)) {
+    if (!window.isWindow() || x11Connection() == nullptr) {
         return false;
     }
     if (!window.isVisible() && window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !above) {
@@ -211,12 +209,8 @@ bool SetKeepAbove(QWidget& window, bool above) {
 }
 
 void FlushWindowRequests() {
-    if (qGuiApp == nullptr) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 != nullptr && x11->connection() != nullptr) {
-        xcb_flush(x11->connection());
+    if (xcb_connection_t* connection = x11Connection()) {
+        xcb_flush(connection);
     }
 }
 

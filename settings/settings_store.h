@@ -76,6 +76,7 @@ private:
 
     // What the platform's part keeps between reads (on Linux the parsed files).
     struct Cache;
+    Cache& cache() const;
     mutable std::shared_ptr<Cache> cache_;
 
     QString configFolder_;

@@ -43,18 +43,23 @@ std::filesystem::path fileSystemPath(const QString& path) {
 }
 
 // What tells one version of a file from the next: a save renames a new file over the name, so
-// the inode changes with every save, and an edit in place changes the time or the size.
+// the inode changes with every save; an edit in place changes the time or the size, and a change
+// of its permissions (a file made unreadable) the status time.
 struct FileVersion {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modified = 0; // nanoseconds
+    std::int64_t changed = 0;  // nanoseconds
     bool operator==(const FileVersion&) const = default;
 };
 
 FileVersion versionOf(const struct stat& entry) {
-    return {entry.st_dev, entry.st_ino, entry.st_size,
-            std::int64_t{entry.st_mtim.tv_sec} * 1000000000 + entry.st_mtim.tv_nsec};
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+    };
+    return {entry.st_dev, entry.st_ino, entry.st_size, nanoseconds(entry.st_mtim),
+            nanoseconds(entry.st_ctim)};
 }
 
 // The file's document; a file that does not exist is empty. Nothing when it exists but cannot be
@@ -165,40 +170,60 @@ QString SettingsStore::location(const QString& application) const {
 }
 
 // Each file is parsed once for as long as it stays the same, not again for every value read.
+// Each file is parsed once for as long as it stays the same, not again for every value read or
+// every save.
 struct SettingsStore::Cache {
     struct Parsed {
         FileVersion version;
         IniDocument document;
     };
     std::map<QString, Parsed> files;
+
+    // The file's document as it is on disk now: the one kept from before while the file is the
+    // same, else read and kept. Nothing when the file cannot be read whole (error tells why).
+    const IniDocument* current(const QString& path, QString* error) {
+        struct stat entry {};
+        const auto kept = files.find(path);
+        if (kept != files.end() && ::stat(QFile::encodeName(path).constData(), &entry) == 0 &&
+            kept->second.version == versionOf(entry)) {
+            return &kept->second.document;
+        }
+        FileVersion version;
+        std::optional<IniDocument> document = loadFile(path, error, &version);
+        if (!document) {
+            files.erase(path);
+            return nullptr;
+        }
+        Parsed& parsed = files[path];
+        parsed = {version, std::move(*document)};
+        return &parsed.document;
+    }
+
+    // The document just saved to the file.
+    void keep(const QString& path, IniDocument document) {
+        struct stat entry {};
+        if (::stat(QFile::encodeName(path).constData(), &entry) == 0) {
+            files[path] = {versionOf(entry), std::move(document)};
+        } else {
+            files.erase(path);
+        }
+    }
 };
 
-std::optional<QString> SettingsStore::readStored(const QString& application, const QString& section,
-                                                 const QString& key) const {
+SettingsStore::Cache& SettingsStore::cache() const {
     if (!cache_) {
         cache_ = std::make_shared<Cache>();
     }
-    const QString path = location(application);
-    struct stat entry {};
-    const QByteArray name = QFile::encodeName(path);
-    const auto cached = cache_->files.find(path);
-    if (cached != cache_->files.end() && ::stat(name.constData(), &entry) == 0 &&
-        cached->second.version == versionOf(entry)) {
-        return iniValue(cached->second.document, section, key);
-    }
-    FileVersion version;
-    std::optional<IniDocument> document = loadFile(path, nullptr, &version);
-    if (!document) {
-        cache_->files.erase(path);
+    return *cache_;
+}
+
+std::optional<QString> SettingsStore::readStored(const QString& application, const QString& section,
+                                                 const QString& key) const {
+    const IniDocument* document = cache().current(location(application), nullptr);
+    if (document == nullptr) {
         return std::nullopt;
     }
-    std::optional<QString> value = iniValue(*document, section, key);
-    if (version.inode != 0) {
-        cache_->files[path] = {version, std::move(*document)};
-    } else {
-        cache_->files.erase(path); // no file: nothing to keep
-    }
-    return value;
+    return iniValue(*document, section, key);
 }
 
 QString SettingsStore::saveValues(const QString& application,
@@ -211,9 +236,6 @@ QString SettingsStore::saveValues(const QString& application,
     }
 
     const QString path = location(application);
-    if (cache_) {
-        cache_->files.erase(path); // read again after this save
-    }
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!takeLock(lock, path + QStringLiteral(".lock"))) {
         return lockFailure(lock, path + QStringLiteral(".lock"));
@@ -222,19 +244,21 @@ QString SettingsStore::saveValues(const QString& application,
     // What another instance saved since this one read stays; a file that is there but cannot
     // be read is not replaced, or its values would be lost unseen.
     QString error;
-    std::optional<IniDocument> document = loadFile(path, &error);
-    if (!document) {
+    const IniDocument* onDisk = cache().current(path, &error);
+    if (onDisk == nullptr) {
         return error;
     }
+    IniDocument document = *onDisk;
     for (const Unsaved& value : values) {
-        setIniValue(*document, value.section, value.key, value.text);
+        setIniValue(document, value.section, value.key, value.text);
     }
 
     const WriteResult written =
-        ReplaceFile(path, serializeIni(*document).toUtf8(), AtALink::WriteThrough);
+        ReplaceFile(path, serializeIni(document).toUtf8(), AtALink::WriteThrough);
     if (!written.ok) {
         return QStringLiteral("%1: %2").arg(path, written.reason);
     }
+    cache().keep(path, std::move(document)); // still under the lock: nobody saved since
     return {};
 }
 

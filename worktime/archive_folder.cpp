@@ -60,21 +60,12 @@ void PathTester::test(const QString& path) {
     const std::uint64_t generation = ++started_;
     // One worker for every test: a folder that does not answer holds that one thread; of the
     // texts typed meanwhile only the newest is tested when it is free again.
-    const bool posted =
-        worker_.post("path test", [mailbox = mailbox_, test = folderTest_, path, generation] {
-            const bool exists = test(path);
-            const std::lock_guard lock(mailbox->mutex);
-            if (PathTester* receiver = mailbox->receiver) {
-                // Posted while the receiver cannot go away; a receiver deleted before the call
-                // runs takes the call with it.
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, generation, path, exists] {
-                        receiver->deliver(generation, path, exists);
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
+    // The answer is run on this tester's thread only while the tester lives.
+    const bool posted = runOffThread("path test", [this, test = folderTest_, path, generation] {
+        const bool exists = test(path);
+        return std::function<void()>(
+            [this, generation, path, exists] { deliver(generation, path, exists); });
+    });
     if (!posted) {
         // Without a worker the folder cannot be tested: it counts as missing.
         QMetaObject::invokeMethod(

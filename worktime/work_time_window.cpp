@@ -355,7 +355,7 @@ bool frmZeit::event(QEvent* event) {
 }
 
 void frmZeit::describeControls() {
-    const std::pair<QWidget*, const char*> names[] = {
+    SetAccessibleNames({
         {Label1, "kommt: die Startzeit als Ankunft eintragen"},
         {kommt_h, "Ankunft Stunde"},
         {kommt_min, "Ankunft Minute"},
@@ -377,10 +377,7 @@ void frmZeit::describeControls() {
         {Image1, "Arbeitszeit schließen"},
         {Erklaer, "Hilfezeile"},
         {List1, "Liste der Woche"},
-    };
-    for (const auto& [control, name] : names) {
-        SetAccessibleName(control, QString::fromUtf8(name));
-    }
+    });
     for (std::size_t i = 0; i < 5; ++i) {
         const QString day = lblWoche[i]->text();
         txt_woche[i]->setAccessibleName(day + QStringLiteral(" Stunden"));

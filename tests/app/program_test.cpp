@@ -1,3 +1,5 @@
+#include "tests/support/file_bytes.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,22 +37,10 @@ bool Eventually(Condition condition) {
     return true;
 }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // A signal's bit in a mask line of /proc/PID/status ("SigCgt:\t0000000000004a02").
 bool InMask(qint64 pid, const char* mask, int number) {
     const QList<QByteArray> lines =
-        ReadBytes(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
+        uhr::test::fileBytes(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith(mask)) {
             const quint64 bits = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
@@ -206,7 +196,8 @@ TEST_F(ProgramTest, TheSocketOfAProgramThatDiedIsTakenOver) {
 // Log-out sends SIGHUP right after SIGTERM. Here the settings lock is held, so the program is
 // still storing when the SIGHUP comes: it must not end it before both windows have stored.
 TEST_F(ProgramTest, ASecondSignalWhileStoringLosesNothing) {
-    WriteBytes(settings("Zeit.ini"), "[Optionen]\nText1(0)=Messe in Köln\n");
+    ASSERT_TRUE(
+        uhr::test::writeFileBytes(settings("Zeit.ini"), "[Optionen]\nText1(0)=Messe in Köln\n"));
     QProcess* program = start();
     ASSERT_TRUE(Eventually([this] { return answers(); }));
 
@@ -223,9 +214,9 @@ TEST_F(ProgramTest, ASecondSignalWhileStoringLosesNothing) {
     ASSERT_TRUE(program->waitForFinished(Patience));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_EQ(ReadBytes(settings("Zeit.ini")).count('='), 22);
-    EXPECT_TRUE(ReadBytes(settings("Zeit.ini")).contains("Text1(0)=Messe in Köln\n"));
-    EXPECT_EQ(ReadBytes(settings("uhr.ini")).count('='), 7);
+    EXPECT_EQ(uhr::test::fileBytes(settings("Zeit.ini")).count('='), 22);
+    EXPECT_TRUE(uhr::test::fileBytes(settings("Zeit.ini")).contains("Text1(0)=Messe in Köln\n"));
+    EXPECT_EQ(uhr::test::fileBytes(settings("uhr.ini")).count('='), 7);
 }
 
 // A save that fails while the system asks the program to end: no message box that nobody
@@ -242,7 +233,7 @@ TEST_F(ProgramTest, AFailedSaveAtTheSystemsRequestIsWrittenToStandardError) {
     EXPECT_TRUE(told.contains(QStringLiteral("Einstellungen konnten nicht gespeichert werden: ") +
                               settings("Zeit.ini")))
         << told.toStdString();
-    EXPECT_EQ(ReadBytes(settings("uhr.ini")).count('='), 7);
+    EXPECT_EQ(uhr::test::fileBytes(settings("uhr.ini")).count('='), 7);
 }
 
 } // namespace

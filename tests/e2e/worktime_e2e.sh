@@ -31,13 +31,28 @@ answer_message() {
     fail "the message box stayed"
 }
 
+# Starts the program and waits for the clock and the time sheet it opens; sets E2E_APP, clock
+# and sheet.
+start_program() { # what (for the messages)
+    "$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
+    E2E_APP=$!
+    wait_for 10 find_window Uhr || fail "the clock was not mapped${1:+ $1}"
+    clock=$(find_window Uhr)
+    wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open${1:+ $1}"
+    sheet=$(find_window Arbeitszeit)
+}
+
+# Types into the arrival's minute box as a user does: a click into it, the old text deleted.
+type_arrival_minute() { # text
+    # kommt_min in Frame1: (7, 16) + (104, 24), 49 x 21; its edit part at the left
+    click_in "$sheet" 125 50
+    wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $sheet ]" || fail "the time sheet has no focus"
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type --delay 40 "$1"
+}
+
 note "start: the clock opens the time sheet below itself"
-"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
-E2E_APP=$!
-wait_for 10 find_window Uhr || fail "the clock was not mapped"
-clock=$(find_window Uhr)
-wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open"
-sheet=$(find_window Arbeitszeit)
+start_program
 read -r sx sy sw sh < <(geometry "$sheet")
 # left with the clock (67) inside the window manager's border; top below the clock (215) and
 # its title bar
@@ -115,11 +130,7 @@ sed -n 4p "$list" | grep -q $'^Mon\t' || fail "line 4 is not Monday"
 sed -n 8p "$list" | grep -q $'^Fre\t' || fail "line 8 is not Friday"
 
 note "a minute typed into its box is kept as typed"
-# kommt_min in Frame1: (7, 16) + (104, 24), 49 x 21; its edit part at the left
-click_in "$sheet" 125 50
-wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $sheet ]" || fail "the time sheet has no focus"
-xdotool key End BackSpace BackSpace BackSpace
-xdotool type --delay 40 5
+type_arrival_minute 5
 xdotool key Tab
 
 note "closing the clock closes the time sheet and stores both"
@@ -134,12 +145,7 @@ expect_clock_keys
 note "asked to end (log-out) with a message box open, the program answers it and stores both"
 printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
 rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
-"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
-E2E_APP=$!
-wait_for 10 find_window Uhr || fail "the clock was not mapped again"
-clock=$(find_window Uhr)
-wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open again"
-sheet=$(find_window Arbeitszeit)
+start_program "again"
 click_in "$sheet" 511 267
 wait_for 10 sh -c "xdotool search --onlyvisible --name '^Uhr\$' | grep -v '^$clock\$'" ||
     fail "no message box came"
@@ -157,12 +163,7 @@ note "with the clock at the screen's lower right corner, the sheet's frame ends 
 # The window manager adds its frame after the placement; the sheet is placed again with it.
 printf '[Optionen]\nuhrTOP=10500\nuhrLeft=18000\n' \
     >"$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
-"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
-E2E_APP=$!
-wait_for 10 find_window Uhr || fail "the clock was not mapped at the corner"
-clock=$(find_window Uhr)
-wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open at the corner"
-sheet=$(find_window Arbeitszeit)
+start_program "at the corner"
 # "RIGHT BOTTOM" of the window with its frame
 outer_edges() {
     local x y w h left right top bottom
@@ -181,15 +182,8 @@ close_clock "$clock"
 note "the display goes away: what was typed a few seconds before is stored"
 printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
 rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
-"$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
-E2E_APP=$!
-wait_for 10 find_window Uhr || fail "the clock was not mapped for the lost display"
-wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open for the lost display"
-sheet=$(find_window Arbeitszeit)
-click_in "$sheet" 125 50
-wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $sheet ]" || fail "the time sheet has no focus"
-xdotool key End BackSpace BackSpace BackSpace
-xdotool type --delay 40 33
+start_program "for the lost display"
+type_arrival_minute 33
 expect_stored Zeit kommt_min 33
 kill -KILL "$E2E_XVFB"
 wait "$E2E_XVFB" 2>/dev/null

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/ordinary_user.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace uhr::test {
-
-[[nodiscard]] QByteArray fileBytes(const QString& path);
-void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // Every name in a folder, hidden ones too.
 [[nodiscard]] QStringList folderEntries(const QString& folder);

@@ -5,6 +5,7 @@
 #include "tests/soak/soak_support.h"
 
 #include "tests/support/fake_services.h"
+#include "tests/support/file_bytes.h"
 #include "tests/worktime/fake_clock.h"
 #include "clock/clock_window.h"
 #include "settings/setting_keys.h"
@@ -38,18 +39,6 @@ namespace {
 // What a fault leaves free: more than a lock file, less than the saves below.
 constexpr qint64 Room = 8192;
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
@@ -69,26 +58,34 @@ public:
     virtual void lift() = 0;
 };
 
-// A small tmpfs filled up to Room.
-class FullFileSystem : public DiskFault {
+// A small tmpfs of the fault's own at the disk folder, unmounted with the fault.
+class OnTmpfs : public DiskFault {
 public:
-    ~FullFileSystem() override {
+    ~OnTmpfs() override {
         if (!mounted_.isEmpty()) {
             ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
         }
     }
-    const char* name() const override { return "full file system"; }
-    QString cause() const override {
-        return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
-    }
     bool prepare(const QString& disk, std::string& reason) override {
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0,
-                    "size=1m,mode=0755") != 0) {
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, Options) != 0) {
             reason = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
             return false;
         }
         mounted_ = disk;
         return true;
+    }
+
+protected:
+    static constexpr const char* Options = "size=1m,mode=0755";
+    QString mounted_;
+};
+
+// A small tmpfs filled up to Room.
+class FullFileSystem : public OnTmpfs {
+public:
+    const char* name() const override { return "full file system"; }
+    QString cause() const override {
+        return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
     }
     void strike(const QString&) override {
         filler_ = mounted_ + QStringLiteral("/filler");
@@ -103,30 +100,15 @@ public:
     void lift() override { QFile::remove(filler_); }
 
 private:
-    QString mounted_;
     QString filler_;
 };
 
 // A file system mounted read-only, as a disk the system remounted after an error.
-class ReadOnlyFileSystem : public DiskFault {
+class ReadOnlyFileSystem : public OnTmpfs {
 public:
-    ~ReadOnlyFileSystem() override {
-        if (!mounted_.isEmpty()) {
-            ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
-        }
-    }
     const char* name() const override { return "read-only file system"; }
     QString cause() const override {
         return QStringLiteral("Der Datenträger ist schreibgeschützt.");
-    }
-    bool prepare(const QString& disk, std::string& reason) override {
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0,
-                    "size=1m,mode=0755") != 0) {
-            reason = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
-            return false;
-        }
-        mounted_ = disk;
-        return true;
     }
     void strike(const QString&) override { remount(MS_RDONLY); }
     void lift() override { remount(0); }
@@ -134,11 +116,10 @@ public:
 private:
     void remount(unsigned long flags) {
         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(mounted_).constData(), nullptr,
-                          MS_REMOUNT | flags, "size=1m,mode=0755"),
+                          MS_REMOUNT | flags, Options),
                   0)
             << std::strerror(errno);
     }
-    QString mounted_;
 };
 
 // The limit of ulimit -f: a write past Room bytes of a file fails.
@@ -280,7 +261,7 @@ TEST_F(DiskFaultTest, TheTimeSheetsUnloadIsToldAndTheWeekIsSavedLater) {
         ASSERT_TRUE(writeSettings(*store, {{ZeitKey::pause_min, QStringLiteral("30")},
                                            {ZeitKey::Text1_0, QStringLiteral("alt")}}));
         const QString file = store->location(zeitApplication());
-        const QByteArray before = ReadBytes(file);
+        const QByteArray before = test::fileBytes(file);
         openTree();
 
         std::unique_ptr<frmZeit> window = openSheet();
@@ -303,7 +284,7 @@ TEST_F(DiskFaultTest, TheTimeSheetsUnloadIsToldAndTheWeekIsSavedLater) {
                     shown[0].text.startsWith(told + settingsFolder()))
             << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
-        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(test::fileBytes(file), before);
         EXPECT_EQ(FilesIn(settingsFolder()), QStringList{QStringLiteral("Zeit.ini")});
         EXPECT_EQ(window->pause_min->text(), "45");
         EXPECT_EQ(window->Text1[0]->text(), description);
@@ -333,7 +314,7 @@ TEST_F(DiskFaultTest, TheClocksUnloadIsToldAndALaterSaveSucceeds) {
         ASSERT_TRUE(writeSettings(*store, {{UhrKey::txtStadt, QStringLiteral("Zeitzonen")},
                                            {UhrKey::chkArb_Value, QStringLiteral("0")}}));
         const QString file = store->location(uhrApplication());
-        const QByteArray before = ReadBytes(file);
+        const QByteArray before = test::fileBytes(file);
         openTree();
 
         const QString city = LongText(QStringLiteral("Zürich"));
@@ -354,7 +335,7 @@ TEST_F(DiskFaultTest, TheClocksUnloadIsToldAndALaterSaveSucceeds) {
             QStringLiteral("Einstellungen konnten nicht gespeichert werden: ")))
             << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
-        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(test::fileBytes(file), before);
         EXPECT_EQ(FilesIn(settingsFolder()), QStringList{QStringLiteral("uhr.ini")});
 
         // While the program runs on, the store still has the city; the next unload saves it.
@@ -380,7 +361,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
         }
         const QString archive = disk + QStringLiteral("/Archiv");
         const QString file = archive + QStringLiteral("/KW52_user1.xls");
-        WriteBytes(file, "alte Liste\r\n");
+        ASSERT_TRUE(test::writeFileBytes(file, "alte Liste\r\n"));
         ASSERT_TRUE(writeSettings(*store, {{ZeitKey::Pfad, archive + u'/'}}));
         openTree();
 
@@ -402,7 +383,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
             file + QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !")))
             << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.endsWith(fault->cause())) << shown[0].text.toStdString();
-        EXPECT_EQ(ReadBytes(file), "alte Liste\r\n");
+        EXPECT_EQ(test::fileBytes(file), "alte Liste\r\n");
         EXPECT_EQ(FilesIn(archive), QStringList{QStringLiteral("KW52_user1.xls")});
         EXPECT_NE(window->lblInfo2->text(), "Datei wurde gespeichert");
         EXPECT_EQ(window->Text1[1]->text(), description);
@@ -415,7 +396,7 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
         ASSERT_EQ(shown.size(), 1U);
         EXPECT_EQ(shown[0].text,
                   QStringLiteral("Datei ") + file + QStringLiteral(" wurde gespeichert"));
-        const QByteArray list = ReadBytes(file);
+        const QByteArray list = test::fileBytes(file);
         EXPECT_TRUE(list.contains("\tsiehe SAP 0815\tMesse Messe")) << list.left(300).toStdString();
         EXPECT_TRUE(list.endsWith(
             "Messe\r\nMit\t 8\tsiehe SAP\tMittwoch\r\nDon\t 8\tsiehe SAP\tDonnerstag\r\n"
