@@ -122,23 +122,40 @@ void frmZeit::lblX_Click() {
     }
 }
 
+bool frmZeit::runArchiveJob(const std::string& key, std::function<std::function<void()>()> job) {
+    // Pending until the newest job of the key has answered here: a job still waiting when a
+    // newer one of its key replaces it never answers.
+    const std::uint64_t generation = ++archiveGeneration_;
+    archiveJobs_[key] = generation;
+    const bool posted =
+        pathTester_->runOffThread(key, [this, key, generation, job = std::move(job)] {
+            std::function<void()> then = job();
+            return std::function<void()>([this, key, generation, then = std::move(then)] {
+                if (const auto found = archiveJobs_.find(key);
+                    found != archiveJobs_.end() && found->second == generation) {
+                    archiveJobs_.erase(found);
+                }
+                then();
+            });
+        });
+    if (!posted) {
+        archiveJobs_.erase(key);
+    }
+    return posted;
+}
+
 void frmZeit::Ordner_Click() {
     // Only an existing folder is handed to the file manager, never a file or a program; the
     // test may wait for the network, so it runs on the worker.
-    ++archiveJobs_;
     const QString path = Pfad->text();
-    const bool posted = pathTester_->runOffThread("open folder", [this, path] {
+    runArchiveJob("open folder", [this, path] {
         const bool exists = FolderExists(path);
         return std::function<void()>([this, path, exists] {
-            --archiveJobs_;
             if (exists && services_.openUrl) {
                 services_.openUrl(FolderUrl(path));
             }
         });
     });
-    if (!posted) {
-        --archiveJobs_;
-    }
 }
 
 void frmZeit::showWeekOverview() {
@@ -147,8 +164,7 @@ void frmZeit::showWeekOverview() {
     const int year = clock_.today().year();
     const double target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat()).value_or(0);
     // First the names, then the lists: a progress text while more than a handful are read.
-    ++archiveJobs_;
-    const bool posted = pathTester_->runOffThread("weeks", [this, folder, user, year, target] {
+    runArchiveJob("weeks", [this, folder, user, year, target] {
         const QStringList names = UsersListsIn(folder, user);
         return std::function<void()>([this, folder, names, year, target] {
             const QString help = Erklaer->text();
@@ -159,26 +175,18 @@ void frmZeit::showWeekOverview() {
             if (!progress.isEmpty()) {
                 Erklaer->setText(progress);
             }
-            const bool read = pathTester_->runOffThread(
-                "weeks", [this, folder, names, year, target, help, progress] {
-                    const WeekOverviewData data = ReadUsersLists(folder, names, year, target);
-                    return std::function<void()>([this, data, help, progress] {
-                        // The help line back as it was, unless something wrote it meanwhile.
-                        if (!progress.isEmpty() && Erklaer->text() == progress) {
-                            Erklaer->setText(help);
-                        }
-                        --archiveJobs_;
-                        openWeekOverview(data);
-                    });
+            runArchiveJob("weeks", [this, folder, names, year, target, help, progress] {
+                const WeekOverviewData data = ReadUsersLists(folder, names, year, target);
+                return std::function<void()>([this, data, help, progress] {
+                    // The help line back as it was, unless something wrote it meanwhile.
+                    if (!progress.isEmpty() && Erklaer->text() == progress) {
+                        Erklaer->setText(help);
+                    }
+                    openWeekOverview(data);
                 });
-            if (!read) {
-                --archiveJobs_;
-            }
+            });
         });
     });
-    if (!posted) {
-        --archiveJobs_;
-    }
 }
 
 void frmZeit::openWeekOverview(const WeekOverviewData& data) {
@@ -200,7 +208,7 @@ void frmZeit::openWeekOverview(const WeekOverviewData& data) {
 }
 
 bool frmZeit::archiveWorkPending() const {
-    return archiveJobs_ > 0;
+    return !archiveJobs_.empty();
 }
 
 } // namespace uhr

@@ -88,8 +88,8 @@ void frmZeit::Speichern() {
     }
 
     showExporting(true);
-    const bool posted = pathTester_->runOffThread(
-        "export", [this, test = folderTest_, folder, fileName, lines, error] {
+    const bool posted =
+        runArchiveJob("export", [this, test = folderTest_, folder, fileName, lines, error] {
             const bool exists = test(folder);
             return std::function<void()>([this, fileName, lines, error, exists] {
                 exportTested(fileName, lines, error, exists);
@@ -114,7 +114,7 @@ void frmZeit::exportTested(const QString& fileName, const QStringList& lines,
     }
     // What the list shows is what the file holds.
     List1->addItems(lines);
-    const bool posted = pathTester_->runOffThread("export", [this, fileName, lines] {
+    const bool posted = runArchiveJob("export", [this, fileName, lines] {
         RemoveStaleCopies(fileName);
         const WriteResult written = WriteAnsiTextFile(fileName, lines);
         return std::function<void()>(
@@ -141,12 +141,10 @@ void frmZeit::exportWritten(const QString& fileName, const WriteResult& written)
 void frmZeit::showExporting(bool exporting) {
     exporting_ = exporting;
     if (exporting) {
-        ++archiveJobs_;
         listCaption_ = cmd_Liste->text();
         cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));
         cmd_Liste->setEnabled(false);
     } else {
-        --archiveJobs_;
         cmd_Liste->setText(listCaption_);
         cmd_Liste->setEnabled(true);
     }

@@ -23,7 +23,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace uhr {
 
@@ -217,7 +219,11 @@ private:
     void openWeekOverview(const WeekOverviewData& data);
     QStringList weekOverviewFolders_;
     QPointer<QWidget> weekOverview_;
-    int archiveJobs_ = 0;
+    // Work that waits for the archive folder, on the path tester's worker; what job returns runs
+    // here afterwards. archiveWorkPending() holds until it has run. False when it cannot run.
+    bool runArchiveJob(const std::string& key, std::function<std::function<void()>()> job);
+    std::map<std::string, std::uint64_t> archiveJobs_; // the newest job of each key
+    std::uint64_t archiveGeneration_ = 0;
     bool exporting_ = false;
     QString listCaption_;
     bool loaded_ = false;

@@ -140,6 +140,27 @@ TEST_F(ArchiveFolderTest, AHangingServerHoldsOneThreadAndOnlyTheNewestTextIsTest
     EXPECT_LE(ThreadCount(), threads + 1);
 }
 
+// Clicks on the folder picture while a hanging server holds the worker: the newest one opens the
+// folder once the server answers, and nothing stays pending for the clicks it replaced.
+TEST_F(ArchiveFolderTest, ClicksThatWaitedForAHangingServerOpenTheFolderOnce) {
+    auto server = std::make_shared<SlowServer>("//server/share/");
+    frmZeit& w = open();
+    w.show();
+    w.setFolderTest([server](const QString& path) { return server->test(path); });
+    w.Pfad->setText("//server/share/");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->tested().size() == 1; }, 5000));
+    w.Pfad->setText(archive.path() + "/");
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(w.Ordner, Qt::LeftButton);
+    }
+    EXPECT_TRUE(w.archiveWorkPending());
+    EXPECT_TRUE(world.openedUrls.empty());
+
+    server->release();
+    waitForArchive(w);
+    EXPECT_EQ(world.openedUrls, QStringList{FolderUrl(archive.path() + "/").toString()});
+}
+
 TEST_F(ArchiveFolderTest, TheNewestKeystrokeIsTested) {
     auto server = std::make_shared<SlowServer>("//nie/");
     frmZeit& w = open();
