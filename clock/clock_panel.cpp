@@ -169,10 +169,7 @@ void Uhr::ensurePanel() {
                 &Uhr::imgRight_Click);
 
     Frame1->installEventFilter(this);
-    connect(cmd_ok, &QPushButton::clicked, this, [this] {
-        closeIt();
-        storeSoon_.now();
-    });
+    connect(cmd_ok, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(cmdKW, &QPushButton::clicked, this, [this] { cmdKW_Click(); });
     connect(txtStadt, &QComboBox::activated, this, [this] { txtStadt_Click(); });
     connect(cmd_auto, &QPushButton::clicked, this, [this] { cmd_auto_Click(); });
@@ -212,8 +209,7 @@ void Uhr::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape && panelOpen) {
-        closeIt();
-        storeSoon_.now();
+        closePanel();
         event->accept();
         return;
     }
@@ -343,6 +339,11 @@ void Uhr::closeIt() {
     Rund();
 }
 
+void Uhr::closePanel() {
+    closeIt();
+    storeSoon_.now(); // the size it applied, with the panel's other values
+}
+
 bool Uhr::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -420,8 +421,7 @@ void Uhr::imgRight_Click() {
     const QRect screen = screenTwips();
     setLeft(screen.x() + screen.width() -
             std::max(number(sizeText()).value_or(DefaultSide), MinSide));
-    closeIt();
-    storeSoon_.now();
+    closePanel();
 }
 
 void Uhr::cmdKW_Click() {

@@ -192,6 +192,8 @@ private:
     [[nodiscard]] QString shortDate(const QDate& date) const;
     [[nodiscard]] int applicablePixels(double twips, int most) const;
     void openPanel();
+    // "weiter", Escape and docking: closeIt, and the values saved at once.
+    void closePanel();
     void applyFaceAgain();
 
     Services& services_;

@@ -23,6 +23,8 @@ namespace uhr {
 namespace {
 
 constexpr int TemporaryNameTries = 100;
+// The letters after "<name>." that make a temporary name.
+constexpr qsizetype RandomLetters = 6;
 
 // The real file behind a link, when a save writes through links: an existing target by its
 // resolved path, a dangling link by the name it points to.
@@ -54,13 +56,13 @@ QByteArray linkTarget(const QByteArray& path) {
 QByteArray temporaryName(const QByteArray& target) {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr qsizetype Suffix = 7;
+    constexpr qsizetype Suffix = 1 + RandomLetters;
     const qsizetype slash = target.lastIndexOf('/');
     const qsizetype baseLength = target.size() - (slash + 1);
     QByteArray name =
         target.left(target.size() - std::max<qsizetype>(0, baseLength + Suffix - NAME_MAX));
     name += '.';
-    for (int i = 0; i < 6; ++i) {
+    for (qsizetype i = 0; i < RandomLetters; ++i) {
         name += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
     }
     return name;
@@ -183,12 +185,12 @@ void RemoveStaleCopies(const QString& path) {
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     const std::time_t minuteAgo = std::time(nullptr) - 60;
     for (const QString& name : names) {
+        if (name.size() != prefix.size() + RandomLetters || !name.startsWith(prefix)) {
+            continue;
+        }
         const QStringView suffix = QStringView(name).sliced(prefix.size());
-        const bool ours = name.startsWith(prefix) && suffix.size() == 6 &&
-                          std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-                              return c.unicode() < 0x80 && c.isLetterOrNumber();
-                          });
-        if (!ours) {
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); })) {
             continue;
         }
         const QByteArray copy = QFile::encodeName(folder.filePath(name));

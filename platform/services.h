@@ -12,9 +12,9 @@
 
 namespace uhr {
 
-// The local date and time of day, read once.
 class SaveFailures;
 
+// The local date and time of day, read once.
 struct LocalNow {
     QDate date;
     QTime time; // with milliseconds, so the tick can wait for the next full second

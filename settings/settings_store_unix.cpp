@@ -87,9 +87,10 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error,
     if (!S_ISREG(entry.st_mode)) {
         return fail(QStringLiteral("Das ist keine gewöhnliche Datei."));
     }
+    const QString tooLarge =
+        QStringLiteral("Die Datei ist größer als 16 MiB, also keine Einstellungsdatei.");
     if (entry.st_size > LargestFile) {
-        return fail(
-            QStringLiteral("Die Datei ist größer als 16 MiB, also keine Einstellungsdatei."));
+        return fail(tooLarge);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -100,8 +101,7 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error,
         return fail(file.errorString());
     }
     if (bytes.size() > LargestFile) {
-        return fail(
-            QStringLiteral("Die Datei ist größer als 16 MiB, also keine Einstellungsdatei."));
+        return fail(tooLarge); // it grew since the look at its size
     }
     if (version != nullptr) {
         *version = versionOf(entry);
@@ -169,7 +169,6 @@ QString SettingsStore::location(const QString& application) const {
     return settingsFolder(configFolder_) + u'/' + application + QStringLiteral(".ini");
 }
 
-// Each file is parsed once for as long as it stays the same, not again for every value read.
 // Each file is parsed once for as long as it stays the same, not again for every value read or
 // every save.
 struct SettingsStore::Cache {

@@ -24,10 +24,6 @@ namespace {
 
 constexpr int ExportWaitAtClose = 3000;
 
-} // namespace
-
-namespace {
-
 constexpr float MitteX = 1300;
 constexpr float MitteY = 3200;
 constexpr float LaengeStdZ = 650;

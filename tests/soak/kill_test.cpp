@@ -5,6 +5,7 @@
 #include "tests/soak/soak_support.h"
 
 #include "tests/support/fake_services.h"
+#include "tests/support/file_bytes.h"
 #include "tests/worktime/fake_clock.h"
 #include "settings/settings_store.h"
 #include "worktime/work_time_window.h"
@@ -22,11 +23,6 @@
 
 namespace uhr::soak {
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What one kill found: the last save the helper reported complete, if any.
 struct Killed {
@@ -87,7 +83,7 @@ TEST(KillDuringSave, TheSettingsFileIsAlwaysOneWholeSave) {
         const std::optional<std::uint64_t> found = sheetSaveNumber(fresh);
         ASSERT_TRUE(found.has_value())
             << "the settings file is no whole save:\n"
-            << ReadBytes(fresh.location(zeitApplication())).left(600).toStdString();
+            << test::fileBytes(fresh.location(zeitApplication())).left(600).toStdString();
         EXPECT_TRUE(*found == reported || *found == reported + 1)
             << "the file holds save " << *found << ", the helper had reported " << reported;
         saves += static_cast<int>(*found - held);
@@ -139,7 +135,7 @@ TEST(KillDuringSave, TheWeeklyListIsAlwaysOneWholeSave) {
             RunAndKill({QStringLiteral("list"), file, QString::number(held + 1)}, random);
         ASSERT_TRUE(killed.error.empty()) << killed.error;
         const std::uint64_t reported = killed.lastReported.value_or(held);
-        const QByteArray bytes = ReadBytes(file);
+        const QByteArray bytes = test::fileBytes(file);
         const std::optional<std::uint64_t> found = listSaveNumber(bytes);
         ASSERT_TRUE(found.has_value())
             << "the list is no whole save (" << bytes.size() << " bytes)";

@@ -1,5 +1,7 @@
 #include "tests/worktime/work_time_fixture.h"
 
+#include "tests/support/file_bytes.h"
+
 #include "core/week_list.h"
 #include "platform/folder_access.h"
 
@@ -21,26 +23,11 @@
 namespace uhr::test {
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The week of the example list: Wednesday of week 23, target 7, the days' balances below, the
 // cost centres and descriptions as a first start has them.
-class ListExportTest : public WorkTimeTest {
+class ListExportTest : public ArchiveWeekTest {
 protected:
-    ListExportTest() {
-        setToday(QDate(2026, 6, 3));
-        folder = archive.path() + u'/';
-        preset(ZeitKey::Pfad, folder);
-        preset(ZeitKey::Arbeitszeit, "7");
+    ListExportTest() : ArchiveWeekTest("7") {
         const QStringList days{"0,75", "0", "-1,5", "0,166666666666667", "2"};
         for (int i = 0; i < 5; ++i) {
             preset(txtWocheKey(i), days[i]);
@@ -63,9 +50,6 @@ protected:
     [[nodiscard]] static QString mondayHours(const frmZeit& w) {
         return w.List1->count() > 3 ? w.List1->item(3)->text().section(u'\t', 1, 1) : QString();
     }
-
-    QTemporaryDir archive;
-    QString folder;
 };
 
 const QByteArray ExampleList = "KW 23\r\n"
@@ -84,7 +68,7 @@ TEST_F(ListExportTest, TheExampleListByteForByte) {
     QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
     waitForArchive(w);
 
-    EXPECT_EQ(ReadBytes(listFile()), ExampleList);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].title, "Uhr");
@@ -105,7 +89,7 @@ TEST_F(ListExportTest, TheExampleListByteForByte) {
 TEST_F(ListExportTest, TheWeeksReaderReadsTheExportedList) {
     frmZeit& w = open();
     exportList(w);
-    const QByteArray bytes = ReadBytes(listFile());
+    const QByteArray bytes = fileBytes(listFile());
     const std::optional<WeekListHours> list =
         ReadWeekList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     ASSERT_TRUE(list.has_value());
@@ -154,7 +138,7 @@ TEST_F(ListExportTest, TheWeekHasTwoDigits) {
     setToday(QDate(2026, 1, 29));
     frmZeit& w = open();
     exportList(w);
-    const QByteArray bytes = ReadBytes(listFile("05"));
+    const QByteArray bytes = fileBytes(listFile("05"));
     EXPECT_TRUE(bytes.startsWith("KW 05\r\nTag\t")) << bytes.left(20).toStdString();
     EXPECT_TRUE(bytes.contains("\tKW 05\r\n"));
 }
@@ -164,7 +148,7 @@ TEST_F(ListExportTest, AFolderTextWithoutTheSeparatorWritesIntoTheFolderAbove) {
     preset(ZeitKey::Pfad, archive.path() + "/Archiv");
     frmZeit& w = open();
     exportList(w);
-    EXPECT_EQ(ReadBytes(archive.path() + "/ArchivKW23_user1.xls"), ExampleList);
+    EXPECT_EQ(fileBytes(archive.path() + "/ArchivKW23_user1.xls"), ExampleList);
     EXPECT_TRUE(QDir(archive.path() + "/Archiv").isEmpty());
 }
 
@@ -192,7 +176,7 @@ TEST_F(ListExportTest, DayValues) {
         w.txt_woche[0]->setText(row.day);
         exportList(w);
         EXPECT_EQ(mondayHours(w), row.hours);
-        EXPECT_TRUE(ReadBytes(listFile()).contains("Mon\t" + row.hours.toLatin1() + "\t"));
+        EXPECT_TRUE(fileBytes(listFile()).contains("Mon\t" + row.hours.toLatin1() + "\t"));
         window.reset();
     }
 }
@@ -219,7 +203,7 @@ TEST_F(ListExportTest, AMissingFolderWritesNothingAndLeavesTheListEmpty) {
         const char* name;
         QString path;
     };
-    WriteBytes(archive.path() + "/eine Datei", "x");
+    ASSERT_TRUE(writeFileBytes(archive.path() + "/eine Datei", "x"));
     const Case cases[] = {
         {"missing folder", archive.path() + "/fehlt/"},
         {"a file", archive.path() + "/eine Datei"},
@@ -245,7 +229,7 @@ TEST_F(ListExportTest, AMissingFolderWritesNothingAndLeavesTheListEmpty) {
 }
 
 TEST_F(ListExportTest, AFolderThatRefusesTheFileIsReportedAndTheOldListStays) {
-    WriteBytes(listFile(), "alte Liste\r\n");
+    ASSERT_TRUE(writeFileBytes(listFile(), "alte Liste\r\n"));
     frmZeit& w = open();
     {
         const ReadOnlyFolder readOnly(archive.path());
@@ -260,26 +244,26 @@ TEST_F(ListExportTest, AFolderThatRefusesTheFileIsReportedAndTheOldListStays) {
                                          " nicht speicherbar ! Datei wurde nicht gespeichert !"))
         << shown[0].text.toStdString();
     EXPECT_NE(w.lblInfo2->text(), "Datei wurde gespeichert");
-    EXPECT_EQ(ReadBytes(listFile()), "alte Liste\r\n");
+    EXPECT_EQ(fileBytes(listFile()), "alte Liste\r\n");
     EXPECT_EQ(QDir(archive.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
         << "no temporary file is left behind";
 }
 
 TEST_F(ListExportTest, SavingAgainReplacesTheList) {
-    WriteBytes(listFile(), QByteArray(5000, 'x'));
+    ASSERT_TRUE(writeFileBytes(listFile(), QByteArray(5000, 'x')));
     frmZeit& w = open();
     exportList(w);
-    EXPECT_EQ(ReadBytes(listFile()), ExampleList);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
     w.Text1[0]->setText("Urlaub");
     exportList(w);
-    EXPECT_TRUE(ReadBytes(listFile()).contains("Mon\t 7.75\tKostentr\xe4g.\tUrlaub\r\n"));
+    EXPECT_TRUE(fileBytes(listFile()).contains("Mon\t 7.75\tKostentr\xe4g.\tUrlaub\r\n"));
 }
 
 TEST_F(ListExportTest, CharactersOfTheListInWindows1252) {
     frmZeit& w = open();
     w.Text1[0]->setText("Zoë ☺ € 😀");
     exportList(w);
-    const QByteArray bytes = ReadBytes(listFile());
+    const QByteArray bytes = fileBytes(listFile());
     EXPECT_TRUE(bytes.contains("\tZo\xeb ? \x80 ?\r\n")) << bytes.toStdString();
     EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
 }
@@ -313,7 +297,7 @@ TEST_F(ListExportTest, TheUserNameInTheFileName) {
         frmZeit& w = open();
         exportList(w);
         EXPECT_LE(row.file.toUtf8().size(), 255);
-        EXPECT_EQ(ReadBytes(folder + row.file), ExampleList);
+        EXPECT_EQ(fileBytes(folder + row.file), ExampleList);
         const auto shown = takeMessages();
         ASSERT_EQ(shown.size(), 1U);
         EXPECT_EQ(shown[0].text, "Datei " + folder + row.file + " wurde gespeichert");
@@ -359,7 +343,7 @@ TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
     answered.notify_all();
     waitForArchive(w);
     EXPECT_EQ(tests.load(), 1);
-    EXPECT_EQ(ReadBytes(listFile()), ExampleList);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");

@@ -28,14 +28,9 @@ QByteArray List(int week, double h) {
     return bytes;
 }
 
-class WeekOverviewTest : public WorkTimeTest {
+class WeekOverviewTest : public ArchiveWeekTest {
 protected:
-    WeekOverviewTest() {
-        setToday(QDate(2026, 6, 3));
-        folder = archive.path() + u'/';
-        preset(ZeitKey::Pfad, folder);
-        preset(ZeitKey::Arbeitszeit, "8");
-    }
+    WeekOverviewTest() : ArchiveWeekTest("8") {}
 
     void write(const QString& name, const QByteArray& bytes, int year = 2026) {
         QFile file(folder + name);
@@ -46,9 +41,6 @@ protected:
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 5, 1), QTime(12, 0)),
                                      QFileDevice::FileModificationTime));
     }
-
-    QTemporaryDir archive;
-    QString folder;
 };
 
 TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {

@@ -70,6 +70,13 @@ std::vector<RecordingMessages::Shown> WorkTimeTest::takeMessages() {
     return std::exchange(world.messages.shown, {});
 }
 
+ArchiveWeekTest::ArchiveWeekTest(const QString& target) {
+    setToday(QDate(2026, 6, 3));
+    folder = archive.path() + u'/';
+    preset(ZeitKey::Pfad, folder);
+    preset(ZeitKey::Arbeitszeit, target);
+}
+
 namespace {
 
 bool CanCreateIn(const QString& folder) {

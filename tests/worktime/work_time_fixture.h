@@ -6,6 +6,8 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +50,16 @@ protected:
     FakeClock clock;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<frmZeit> window;
+};
+
+// The window on Wednesday of week 23 (3 June 2026), with an empty archive folder of its own and
+// the given daily target.
+class ArchiveWeekTest : public WorkTimeTest {
+protected:
+    explicit ArchiveWeekTest(const QString& target);
+
+    QTemporaryDir archive;
+    QString folder; // the archive folder as Pfad holds it, with its separator
 };
 
 // Makes a folder refuse new entries while it lives: read-only, and for a user whom permissions
