@@ -4,6 +4,7 @@
 #include "platform/click_label.h"
 #include "platform/save_soon.h"
 #include "settings/settings_store.h"
+#include "tests/support/accessible_controls.h"
 #include "tests/support/fake_services.h"
 
 #include <QAbstractItemView>
@@ -434,12 +435,6 @@ TEST_F(ClockPanelTest, PanelCommands) {
     EXPECT_TRUE(world.openedUrls[0].startsWith("https://"));
 }
 
-} // namespace
-} // namespace uhr
-
-namespace uhr {
-namespace {
-
 // Every caption of the open panel is whole: its text fits the room its control gives it.
 TEST_F(ClockPanelTest, EveryCaptionOfThePanelIsWhole) {
     rightClick();
@@ -472,12 +467,6 @@ TEST_F(ClockPanelTest, TheListsShowEveryEntryWhole) {
     }
 }
 
-} // namespace
-} // namespace uhr
-
-namespace uhr {
-namespace {
-
 // The alarm field shows a whole "hh:mm:ss": with the cursor after the typed time the field
 // looks as with the cursor before it; a field too narrow scrolls the first digits away.
 TEST_F(ClockPanelTest, TheAlarmFieldShowsAWholeTime) {
@@ -495,12 +484,6 @@ TEST_F(ClockPanelTest, TheAlarmFieldShowsAWholeTime) {
         EXPECT_EQ(atEnd, atStart);
     }
 }
-
-} // namespace
-} // namespace uhr
-
-namespace uhr {
-namespace {
 
 // The clock's values are saved soon after they change: at once after a face, a size or a drag's
 // release, shortly after typing; each time all that the unload stores.
@@ -533,12 +516,6 @@ TEST_F(ClockPanelTest, ValuesAreSavedSoonAfterTheyChange) {
     EXPECT_EQ(stored(UhrKey::txtWorldtime), "3");
 }
 
-} // namespace
-} // namespace uhr
-
-namespace uhr {
-namespace {
-
 // The panel by keyboard: the context-menu key and Shift+F10 open it, Escape closes it as
 // "weiter" does; its controls are named for screen readers, its pictures are buttons that Space
 // presses.
@@ -560,20 +537,14 @@ TEST_F(ClockPanelTest, ThePanelByKeyboard) {
 
     rightClick();
     for (QWidget* control : uhr->Frame1->findChildren<QWidget*>()) {
-        const bool named = qobject_cast<QLineEdit*>(control) != nullptr
-                               ? qobject_cast<QComboBox*>(control->parentWidget()) == nullptr
-                               : qobject_cast<QAbstractButton*>(control) != nullptr ||
-                                     qobject_cast<QComboBox*>(control) != nullptr ||
-                                     qobject_cast<ClickLabel*>(control) != nullptr;
-        if (!named) {
+        if (!test::NeedsAccessibleName(control)) {
             continue;
         }
         SCOPED_TRACE(control->objectName().toStdString());
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        ASSERT_NE(accessible, nullptr);
-        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+        ASSERT_NE(QAccessible::queryAccessibleInterface(control), nullptr);
+        EXPECT_FALSE(test::AccessibleName(control).trimmed().isEmpty());
         if (qobject_cast<ClickLabel*>(control) != nullptr) {
-            EXPECT_EQ(accessible->role(), QAccessible::Button);
+            EXPECT_EQ(test::AccessibleRole(control), QAccessible::Button);
         }
     }
     world.openedUrls.clear();

@@ -585,12 +585,6 @@ TEST_F(ClockWindowTest, FrameShowsHandsOverTheFace) {
     EXPECT_EQ(frame.pixelColor(74, 4), QColor(192, 192, 192));
 }
 
-} // namespace
-} // namespace uhr
-
-namespace uhr {
-namespace {
-
 TEST_F(ClockWindowTest, UnloadWritesTheKeysInItsOrder) {
     start().close();
     QFile file(world.config.path() + "/VB and VBA Program Settings/uhr.ini");

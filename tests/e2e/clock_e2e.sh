@@ -12,8 +12,8 @@ wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "xmessag
 
 note "start: mapped at its default place and size"
 # the time sheet would open at start and take the focus; it has a test of its own
-mkdir -p "$XDG_CONFIG_HOME/VB and VBA Program Settings"
-printf '[Optionen]\nchkArb.Value=0\n' >"$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+mkdir -p "$(dirname "$(settings_file uhr)")"
+printf '[Optionen]\nchkArb.Value=0\n' >"$(settings_file uhr)"
 "$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
 E2E_APP=$!
 wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"

@@ -114,9 +114,13 @@ expect_shape() { # window op count what
     wait_for 5 shape_is "$1" "$2" "$3" || fail "$4: outline of $("$PROBE" shape "$1") rectangles"
 }
 
+# The program's settings file of that name (uhr, Zeit).
+settings_file() { echo "$XDG_CONFIG_HOME/VB and VBA Program Settings/$1.ini"; }
+
 # The value of a key in the program's settings file, or nothing.
 stored() {
-    local file="$XDG_CONFIG_HOME/VB and VBA Program Settings/$1.ini"
+    local file
+    file=$(settings_file "$1")
     [ -f "$file" ] || return 1
     awk -F= -v key="$2" 'tolower($1) == tolower(key) { sub(/^[^=]*=/, ""); print; found=1 }
                          END { exit !found }' "$file"

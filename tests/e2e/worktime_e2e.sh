@@ -7,8 +7,21 @@ set -u
 e2e_begin "$@"
 
 archive="$E2E_TMP/Archiv mit Blanks"
-mkdir -p "$archive" "$XDG_CONFIG_HOME/VB and VBA Program Settings"
-printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
+mkdir -p "$archive" "$(dirname "$(settings_file Zeit)")"
+
+# The settings of a first start with the archive folder chosen: its path, nothing else.
+preset_archive_only() {
+    printf '[Optionen]\nPfad=%s/\n' "$archive" >"$(settings_file Zeit)"
+    rm -f "$(settings_file uhr)"
+}
+
+# All 22 keys of the time sheet are in its file.
+expect_sheet_keys() { # when
+    [ "$(grep -c = "$(settings_file Zeit)")" -eq 22 ] ||
+        fail "the time sheet did not store its 22 keys${1:-}"
+}
+
+preset_archive_only
 
 # Clicks at a position of a window's client area.
 click_in() { # window x y
@@ -136,15 +149,13 @@ xdotool key Tab
 note "closing the clock closes the time sheet and stores both"
 close_clock "$clock"
 expect_stored Zeit kommt_min 5
-[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
-    fail "the time sheet did not store its 22 keys"
+expect_sheet_keys
 expect_stored Zeit Pfad "$archive/"
 stored Zeit Pause_min >/dev/null || fail "the break was not stored"
 expect_clock_keys
 
 note "asked to end (log-out) with a message box open, the program answers it and stores both"
-printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
-rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+preset_archive_only
 start_program "again"
 click_in "$sheet" 511 267
 wait_for 10 sh -c "xdotool search --onlyvisible --name '^Uhr\$' | grep -v '^$clock\$'" ||
@@ -155,14 +166,13 @@ wait "$E2E_APP"
 status=$?
 E2E_APP=
 [ "$status" -eq 0 ] || fail "the program ended with $status"
-[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
-    fail "the time sheet did not store its 22 keys when asked to end"
+expect_sheet_keys " when asked to end"
 expect_clock_keys
 
 note "with the clock at the screen's lower right corner, the sheet's frame ends on its edges"
 # The window manager adds its frame after the placement; the sheet is placed again with it.
 printf '[Optionen]\nuhrTOP=10500\nuhrLeft=18000\n' \
-    >"$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+    >"$(settings_file uhr)"
 start_program "at the corner"
 # "RIGHT BOTTOM" of the window with its frame
 outer_edges() {
@@ -180,8 +190,7 @@ wait_for 5 edges_on_screen ||
 close_clock "$clock"
 
 note "the display goes away: what was typed a few seconds before is stored"
-printf '[Optionen]\nPfad=%s/\n' "$archive" >"$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini"
-rm -f "$XDG_CONFIG_HOME/VB and VBA Program Settings/uhr.ini"
+preset_archive_only
 start_program "for the lost display"
 type_arrival_minute 33
 expect_stored Zeit kommt_min 33
@@ -191,6 +200,5 @@ E2E_XVFB=
 wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the program outlived its display"
 E2E_APP=
 stored_is Zeit kommt_min 33 || fail "the typed minute was lost with the display"
-[ "$(grep -c = "$XDG_CONFIG_HOME/VB and VBA Program Settings/Zeit.ini")" -eq 22 ] ||
-    fail "the time sheet's 22 keys were not stored before the display went"
+expect_sheet_keys " before the display went"
 note "passed"

@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "tests/support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,17 +23,6 @@ class FileReplaceTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    static QByteArray read(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-
-    static void write(const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-
     static mode_t modeOf(const QString& file) {
         struct stat entry {};
         return ::lstat(QFile::encodeName(file).constData(), &entry) == 0 ? entry.st_mode & 07777
@@ -52,35 +43,35 @@ protected:
 TEST_F(FileReplaceTest, ALinkAtTheName) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("victim"));
     const QString victim = path("victim/.bashrc");
-    write(victim, "export PATH\n");
+    ASSERT_TRUE(test::writeFileBytes(victim, "export PATH\n"));
     ASSERT_TRUE(QFile::link("victim/.bashrc", path("KW52_victim.xls")));
 
     const WriteResult replaced =
         ReplaceFile(path("KW52_victim.xls"), "die Liste\r\n", AtALink::ReplaceLink);
     ASSERT_TRUE(replaced.ok) << replaced.reason.toStdString();
-    EXPECT_EQ(read(victim), "export PATH\n");
+    EXPECT_EQ(test::fileBytes(victim), "export PATH\n");
     EXPECT_FALSE(QFileInfo(path("KW52_victim.xls")).isSymLink());
-    EXPECT_EQ(read(path("KW52_victim.xls")), "die Liste\r\n");
+    EXPECT_EQ(test::fileBytes(path("KW52_victim.xls")), "die Liste\r\n");
 
     ASSERT_TRUE(QFile::link("victim/.bashrc", path("uhr.ini")));
     ASSERT_TRUE(ReplaceFile(path("uhr.ini"), "[Optionen]\n", AtALink::WriteThrough).ok);
     EXPECT_TRUE(QFileInfo(path("uhr.ini")).isSymLink());
-    EXPECT_EQ(read(victim), "[Optionen]\n");
+    EXPECT_EQ(test::fileBytes(victim), "[Optionen]\n");
 
     // A link that points nowhere yet: the file it names is made.
     ASSERT_TRUE(QFile::link("victim/Zeit.ini", path("Zeit.ini")));
     ASSERT_TRUE(ReplaceFile(path("Zeit.ini"), "[Arbeitszeit]\n", AtALink::WriteThrough).ok);
     EXPECT_TRUE(QFileInfo(path("Zeit.ini")).isSymLink());
-    EXPECT_EQ(read(path("victim/Zeit.ini")), "[Arbeitszeit]\n");
+    EXPECT_EQ(test::fileBytes(path("victim/Zeit.ini")), "[Arbeitszeit]\n");
     EXPECT_EQ(QDir(path("victim")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{".bashrc", "Zeit.ini"}));
 }
 
 // An existing file keeps its permissions; a new one gets 0644 less the umask.
 TEST_F(FileReplaceTest, Permissions) {
-    write(path("privat.ini"), "alt");
+    ASSERT_TRUE(test::writeFileBytes(path("privat.ini"), "alt"));
     ASSERT_EQ(::chmod(QFile::encodeName(path("privat.ini")).constData(), 0600), 0);
-    write(path("offen.xls"), "alt");
+    ASSERT_TRUE(test::writeFileBytes(path("offen.xls"), "alt"));
     ASSERT_EQ(::chmod(QFile::encodeName(path("offen.xls")).constData(), 0664), 0);
 
     const mode_t previous = ::umask(077);
@@ -103,13 +94,13 @@ TEST_F(FileReplaceTest, TheLongestNameIsSaved) {
     const QString name = QString(251, u'x') + QStringLiteral(".xls");
     const WriteResult result = ReplaceFile(path(name), "Liste", AtALink::ReplaceLink);
     ASSERT_TRUE(result.ok) << result.reason.toStdString();
-    EXPECT_EQ(read(path(name)), "Liste");
+    EXPECT_EQ(test::fileBytes(path(name)), "Liste");
     EXPECT_EQ(names(), QStringList{name});
 }
 
 // Failures the file system gives name their cause in German, leave the old state and no copy.
 TEST_F(FileReplaceTest, FailuresNameTheirCause) {
-    write(path("Datei"), "kein Ordner");
+    ASSERT_TRUE(test::writeFileBytes(path("Datei"), "kein Ordner"));
     ASSERT_TRUE(QDir(dir_.path()).mkdir("KW23_user1.xls"));
     const struct {
         const char* name;
@@ -129,20 +120,20 @@ TEST_F(FileReplaceTest, FailuresNameTheirCause) {
         EXPECT_EQ(result.reason, QString::fromUtf8(row.reason));
     }
     EXPECT_EQ(names(), (QStringList{"Datei", "KW23_user1.xls"}));
-    EXPECT_EQ(read(path("Datei")), "kein Ordner");
+    EXPECT_EQ(test::fileBytes(path("Datei")), "kein Ordner");
 }
 
 // Copies that killed saves left: only ours (the name's form, this user's, a minute old) go.
 TEST_F(FileReplaceTest, StaleCopiesOfOurSavesAreRemoved) {
     const auto aged = [this](const QString& name, int secondsAgo) {
-        write(path(name), "Kopie");
+        ASSERT_TRUE(test::writeFileBytes(path(name), "Kopie"));
         const QByteArray file = QFile::encodeName(path(name));
         struct timespec times[2];
         times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - secondsAgo;
         times[0].tv_nsec = times[1].tv_nsec = 0;
         ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
     };
-    write(path("KW52_user1.xls"), "Liste");
+    ASSERT_TRUE(test::writeFileBytes(path("KW52_user1.xls"), "Liste"));
     aged("KW52_user1.xls.SgsvWt", 3600); // killed an hour ago
     aged("KW52_user1.xls.tyqSTz", 5);    // a save that may still run
     aged("KW52_user1.xls.alt", 3600);    // not the form of our copies

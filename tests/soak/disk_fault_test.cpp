@@ -407,12 +407,6 @@ TEST_F(DiskFaultTest, TheListExportIsToldAndTheOldListStays) {
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
 }
 
-} // namespace
-} // namespace uhr::soak
-
-namespace uhr::soak {
-namespace {
-
 // The program ends and neither window can save: one message names both files, after both
 // windows have stored what they could.
 TEST(ProgramEnd, EveryFileThatFailedIsToldInOneMessage) {

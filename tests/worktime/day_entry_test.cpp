@@ -326,12 +326,6 @@ TEST_F(CalcTest, AFieldThatIsNoNumberFilesNothingAndSaysWhich) {
     }
 }
 
-} // namespace
-} // namespace uhr::test
-
-namespace uhr::test {
-namespace {
-
 // After "calc", a break below what the law asks for shows in the help line; a day without such
 // a problem leaves the help line as it was, and a field that is no number only has its message.
 TEST_F(CalcTest, TheLegalBreakHint) {

@@ -2,26 +2,14 @@
 // that act on a click pressed by Space and Enter, Tab row by row, Escape closing the path field.
 #include "tests/worktime/work_time_fixture.h"
 
+#include "tests/support/accessible_controls.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QTest>
 
 namespace uhr::test {
 namespace {
-
-// What a screen reader finds for a control: its name and role.
-QString AccessibleName(QWidget* control) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-}
-
-QAccessible::Role AccessibleRole(QWidget* control) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    return accessible != nullptr ? accessible->role() : QAccessible::NoRole;
-}
 
 class KeyboardTest : public WorkTimeTest {};
 
@@ -31,12 +19,7 @@ TEST_F(KeyboardTest, EveryControlHasANameAndTheClickLabelsAreButtons) {
     w.show();
     int controls = 0;
     for (QWidget* control : w.findChildren<QWidget*>()) {
-        const bool input = qobject_cast<QLineEdit*>(control) != nullptr &&
-                           qobject_cast<QComboBox*>(control->parentWidget()) == nullptr;
-        const bool acts = qobject_cast<QComboBox*>(control) ||
-                          qobject_cast<QPushButton*>(control) ||
-                          qobject_cast<ClickLabel*>(control) || qobject_cast<QListWidget*>(control);
-        if (!input && !acts) {
+        if (!NeedsAccessibleName(control)) {
             continue;
         }
         ++controls;

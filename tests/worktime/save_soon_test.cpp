@@ -2,6 +2,8 @@
 // power cut or a crash loses at most the last seconds of typing.
 #include "tests/worktime/work_time_fixture.h"
 
+#include "tests/support/file_bytes.h"
+
 #include "platform/save_soon.h"
 
 #include <QFile>
@@ -64,15 +66,11 @@ TEST_F(SaveSoonTest, TheDaysCommandsAreSavedAtOnce) {
 // Texts the program sets (the load, "löschen" aside) are no change of the user's.
 TEST_F(SaveSoonTest, TheLoadSavesNothing) {
     preset(ZeitKey::Text1_2, QStringLiteral("alt"));
-    const QByteArray before = [this] {
-        QFile file(zeitFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = fileBytes(zeitFile());
+    ASSERT_FALSE(before.isEmpty());
     frmZeit& w = openShown();
     QTest::qWait(SaveSoon::DelayMilliseconds + 300);
-    QFile file(zeitFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(fileBytes(zeitFile()), before);
     EXPECT_EQ(w.Text1[2]->text(), "alt");
 }
 
