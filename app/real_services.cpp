@@ -1,6 +1,6 @@
-#include "platform/real_services.h"
+#include "app/real_services.h"
 #include "platform/folder_access.h"
-#include "platform/message_boxes.h"
+#include "widgets/message_boxes.h"
 #include "platform/screen_choice.h"
 #include "platform/uptime_clock.h"
 #include "platform/user_name.h"

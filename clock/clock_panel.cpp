@@ -7,9 +7,9 @@
 #include "settings/settings_store.h"
 #include "core/core.h"
 #include "platform/window_flags.h"
-#include "platform/click_label.h"
-#include "platform/list_box.h"
-#include "platform/typed_key.h"
+#include "widgets/click_label.h"
+#include "widgets/list_box.h"
+#include "widgets/typed_key.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "clock/clock_window.h"
 
-#include "platform/save_failures.h"
+#include "widgets/save_failures.h"
 
 #include "clock/window_units.h"
 

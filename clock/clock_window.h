@@ -1,11 +1,11 @@
 #pragma once
 
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "clock/clock_model.h"
 #include "clock/face_pictures.h"
 #include "clock/label_glyphs.h"
 #include "core/number_text.h"
-#include "platform/save_soon.h"
+#include "widgets/save_soon.h"
 #include "platform/services.h"
 #include "settings/setting_keys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/svg_pixmap.h"
+#include "widgets/svg_pixmap.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 // What the files of the clock window share: its sizes, the twips and the text conversion.
 
-#include "platform/twips.h"
+#include "widgets/twips.h"
 #include "platform/utf8.h"
 
 namespace uhr {

@@ -1,4 +1,4 @@
-#include "platform/list_box.h"
+#include "widgets/list_box.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

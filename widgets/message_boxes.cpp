@@ -1,4 +1,4 @@
-#include "platform/message_boxes.h"
+#include "widgets/message_boxes.h"
 
 #include <QAbstractButton>
 

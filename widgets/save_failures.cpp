@@ -1,4 +1,4 @@
-#include "platform/save_failures.h"
+#include "widgets/save_failures.h"
 
 namespace uhr {
 

@@ -1,4 +1,4 @@
-#include "platform/save_soon.h"
+#include "widgets/save_soon.h"
 
 #include <QComboBox>
 #include <QLineEdit>

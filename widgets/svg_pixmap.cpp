@@ -1,4 +1,4 @@
-#include "platform/svg_pixmap.h"
+#include "widgets/svg_pixmap.h"
 
 #include <QImage>
 #include <QPainter>

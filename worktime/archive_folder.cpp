@@ -3,7 +3,7 @@
 #include "worktime/work_time_window.h"
 #include "worktime/week_overview.h"
 #include "worktime/widgets.h"
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "settings/setting_keys.h"
 #include "platform/folder_access.h"
 #include "platform/services.h"

@@ -1,7 +1,7 @@
 #include "worktime/work_time_window.h"
 
 #include "worktime/widgets.h"
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "core/break_rules.h"
 #include "core/time_text.h"
 #include "platform/services.h"

@@ -3,7 +3,7 @@
 #include "worktime/archive_folder.h"
 #include "worktime/list_file.h"
 #include "worktime/widgets.h"
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "core/calendar_week.h"
 #include "platform/ansi_text_file.h"
 #include "platform/services.h"

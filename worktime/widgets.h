@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/click_label.h"
-#include "platform/twips.h"
+#include "widgets/click_label.h"
+#include "widgets/twips.h"
 #include "platform/utf8.h"
 
 #include <QColor>

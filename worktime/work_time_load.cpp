@@ -2,11 +2,11 @@
 
 #include "worktime/archive_folder.h"
 #include "worktime/widgets.h"
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "core/calendar_week.h"
 #include "core/hand_geometry.h"
 #include "core/time_text.h"
-#include "platform/save_failures.h"
+#include "widgets/save_failures.h"
 #include "platform/services.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"

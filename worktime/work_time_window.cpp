@@ -3,12 +3,12 @@
 #include "worktime/archive_folder.h"
 #include "worktime/help_texts.h"
 #include "worktime/widgets.h"
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 #include "platform/folder_access.h"
-#include "platform/list_box.h"
+#include "widgets/list_box.h"
 #include "platform/services.h"
-#include "platform/svg_pixmap.h"
-#include "platform/typed_key.h"
+#include "widgets/svg_pixmap.h"
+#include "widgets/typed_key.h"
 
 #include <QApplication>
 #include <QCoreApplication>

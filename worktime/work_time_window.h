@@ -7,7 +7,7 @@
 #include "worktime/week_overview_plugin.h"
 #include "worktime/widgets.h"
 #include "platform/file_replace.h"
-#include "platform/save_soon.h"
+#include "widgets/save_soon.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "platform/real_services.h"
+#include "app/real_services.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // --cold the caches are flushed before every tick, as a second of other work does, and the
 // median times of the tick and of its painting are printed (microseconds).
 #include "clock/clock_window.h"
-#include "platform/real_services.h"
+#include "app/real_services.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>

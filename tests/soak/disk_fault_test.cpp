@@ -12,7 +12,7 @@
 #include "settings/settings_store.h"
 #include "worktime/work_time_opener.h"
 #include "worktime/work_time_window.h"
-#include "platform/save_failures.h"
+#include "widgets/save_failures.h"
 
 #include <QComboBox>
 #include <QDir>

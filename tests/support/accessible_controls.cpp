@@ -1,6 +1,6 @@
 #include "tests/support/accessible_controls.h"
 
-#include "platform/click_label.h"
+#include "widgets/click_label.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock/clock_link.h"
+#include "widgets/clock_link.h"
 
 #include <QPointF>
 #include <QStringList>

@@ -4,7 +4,7 @@
 
 #include "tests/support/file_bytes.h"
 
-#include "platform/save_soon.h"
+#include "widgets/save_soon.h"
 
 #include <QFile>
 #include <QTest>
