@@ -22,6 +22,8 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // Under a file-size limit a save must fail and be reported, not end the program.
+    uhr::KeepRunningAtTheFileSizeLimit();
     // Before anything else: "uhr --help" in a shell must neither need a display nor start a clock.
     {
         QStringList arguments;

@@ -11,6 +11,11 @@ namespace uhr {
 // Calling it again replaces the request and arms it anew. Does nothing on Windows.
 void OnTerminationRequest(std::function<void()> request);
 
+// A write beyond the file-size limit (ulimit -f, RLIMIT_FSIZE) ends the process by default
+// (SIGXFSZ), and what was typed is lost. From now on such a write fails with EFBIG instead, and
+// the save reports it as any other failure. Does nothing on Windows.
+void KeepRunningAtTheFileSizeLimit();
+
 // Answers every open modal window with its Escape answer ("No", "OK"), and once none is left and
 // the program is back in its main loop, runs then.
 void CloseModalWindowsThen(std::function<void()> then);

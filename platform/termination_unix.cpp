@@ -30,6 +30,16 @@ void onSignal(int) {
 
 } // namespace
 
+void KeepRunningAtTheFileSizeLimit() {
+    // A handler that does nothing rather than SIG_IGN: a program started from here (the file
+    // manager of the archive folder) gets the default action back at exec.
+    struct sigaction handler {};
+    handler.sa_handler = [](int) {};
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &handler, nullptr);
+}
+
 void OnTerminationRequest(std::function<void()> request) {
     static std::function<void()> pending;
     static QSocketNotifier* notifier = nullptr;

@@ -8,4 +8,6 @@ void OnTerminationRequest(std::function<void()> request) {
     static_cast<void>(request);
 }
 
+void KeepRunningAtTheFileSizeLimit() {}
+
 } // namespace uhr

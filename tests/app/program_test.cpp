@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -78,8 +80,12 @@ protected:
         return runtime() + QStringLiteral("/uhr-_7.socket");
     }
 
-    QProcess* start() {
+    // inChild runs in the child before the program (a limit to set, say).
+    QProcess* start(std::function<void()> inChild = {}) {
         auto process = std::make_unique<QProcess>();
+        if (inChild) {
+            process->setChildProcessModifier(inChild);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7"));
@@ -234,6 +240,30 @@ TEST_F(ProgramTest, AFailedSaveAtTheSystemsRequestIsWrittenToStandardError) {
                               settings("Zeit.ini")))
         << told.toStdString();
     EXPECT_EQ(uhr::test::fileBytes(settings("uhr.ini")).count('='), 7);
+}
+
+// Under a file-size limit (ulimit -f) a save beyond it fails as any other save, reported with
+// its reason; the program is not ended by SIGXFSZ and the file it would replace stays whole.
+TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndTheProgramLives) {
+    constexpr rlim_t Limit = 8192;
+    const QByteArray old = "[Optionen]\nNotiz=" + QByteArray(2 * Limit, 'x') + "\n";
+    ASSERT_TRUE(uhr::test::writeFileBytes(settings("uhr.ini"), old));
+    QProcess* program = start([] {
+        const rlimit limit{Limit, Limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    EXPECT_EQ(program->state(), QProcess::Running);
+    program->terminate(); // the clock stores its values on the way out
+    ASSERT_TRUE(program->waitForFinished(Patience));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit)
+        << "ended by signal " << program->exitCode();
+    EXPECT_EQ(program->exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(program->readAllStandardError());
+    EXPECT_TRUE(told.contains(settings("uhr.ini") +
+                              QStringLiteral(": Die Datei wäre größer, als das System erlaubt.")))
+        << told.toStdString();
+    EXPECT_EQ(uhr::test::fileBytes(settings("uhr.ini")), old);
 }
 
 } // namespace
