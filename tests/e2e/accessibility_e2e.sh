@@ -23,6 +23,12 @@ dbus-run-session -- bash -c '
     status=$?
     kill $app
     wait $app 2>/dev/null
-    exit $status' 2>&1 | grep -v -e 'fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry'
-[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the accessibility tree has faults"
+    exit $status' >"$E2E_TMP/session.log" 2>&1 &
+# its bus, and the accessibility bus that bus starts, end with the test (lib.sh)
+E2E_SESSION=$!
+wait "$E2E_SESSION"
+status=$?
+E2E_SESSION=
+grep -v -e 'fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry' "$E2E_TMP/session.log"
+[ "$status" -eq 0 ] || fail "the accessibility tree has faults"
 note "passed"

@@ -30,10 +30,71 @@ wait_for() {
     done
 }
 
+# Every process a test starts carries two marks in its environment, passed on to whatever it
+# starts in turn (the session bus, the accessibility bus its launcher starts, the window
+# manager): the test's own, by which its exit ends whatever is left, and the run's, by which the
+# check after the last test finds what any test of this run left. /proc/PID/environ shows the
+# environment a process was started with, so a shell that exported the marks later, and its
+# subshells, do not carry them; only what it started does.
+#   E2E_RUN_FILE: a file holding the run's id (written before the first test); without it the
+#   test is a run of its own.
+mark_processes() {
+    E2E_RUN_ID=
+    [ -n "${E2E_RUN_FILE:-}" ] && [ -s "$E2E_RUN_FILE" ] && read -r E2E_RUN_ID <"$E2E_RUN_FILE"
+    E2E_TEST_ID=${E2E_TMP##*/}
+    export E2E_RUN_ID=${E2E_RUN_ID:-$E2E_TEST_ID} E2E_TEST_ID
+}
+
+# The processes alive (not zombies) whose environment holds exactly NAME=VALUE.
+marked_processes() { # NAME=VALUE
+    local file pid
+    # grep itself runs without the marks, so it never finds itself
+    for file in $(env -u E2E_RUN_ID -u E2E_TEST_ID grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null); do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        alive "$pid" && echo "$pid"
+    done
+}
+
+alive() { [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null || echo Z)" != Z ]; }
+none_alive() { # pid...
+    local pid
+    for pid; do alive "$pid" && return 1; done
+    return 0
+}
+
+# Ends the processes by their ids: asked first, then killed; returns when they are gone.
+end_processes() { # pid...
+    [ $# -gt 0 ] || return 0
+    kill -TERM "$@" 2>/dev/null
+    wait_for 5 none_alive "$@" && return 0
+    kill -KILL "$@" 2>/dev/null
+    wait_for 5 none_alive "$@"
+}
+
+# A private home: the program, the window manager, the buses and whatever they start write
+# nowhere in the user's own home folder.
+private_home() {
+    export HOME="$E2E_TMP/home"
+    export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
+    export XDG_DATA_HOME="$E2E_TMP/home/.local/share" XDG_STATE_HOME="$E2E_TMP/home/.local/state"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" \
+        "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # nothing reaches the user's own session bus; a test that needs one starts its own
+    unset DBUS_SESSION_BUS_ADDRESS
+}
+
 # Starts Xvfb on a free display and openbox on it; sets DISPLAY.
 start_desktop() {
     E2E_TMP=$(mktemp -d)
     trap stop_desktop EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    mark_processes
+    private_home
     Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB=$!
     wait_for 15 test -s "$E2E_TMP/display" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
@@ -59,19 +120,21 @@ start_desktop() {
         E2E_PICOM=$!
         wait_for 10 "$PROBE" compositor || fail "picom did not start: $(cat "$E2E_TMP/picom.log")"
     fi
-    export XDG_CONFIG_HOME="$E2E_TMP/config"
-    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
     note "desktop on $DISPLAY with $E2E_WM_NAME${E2E_COMPOSITOR:+ and $E2E_COMPOSITOR}"
 }
 
+# Ends what the test started: the program and the other windows first, so they end on a display
+# that is still there, then everything else the test's mark finds (the X server, a session bus
+# that dbus-run-session no longer ends once it was itself ended, the accessibility launcher and
+# its bus, which are not our children).
 stop_desktop() {
-    [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
-    [ -n "${E2E_OTHER:-}" ] && kill "$E2E_OTHER" 2>/dev/null
-    [ -n "${E2E_PICOM:-}" ] && kill "$E2E_PICOM" 2>/dev/null
-    [ -n "${E2E_WM:-}" ] && kill "$E2E_WM" 2>/dev/null
-    [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
+    local pid first=()
+    for pid in "${E2E_APP:-}" "${E2E_OTHER:-}" "${E2E_SESSION:-}" "${E2E_PICOM:-}" "${E2E_WM:-}"; do
+        [ -n "$pid" ] && first+=("$pid")
+    done
+    end_processes "${first[@]}"
+    # shellcheck disable=SC2046
+    end_processes $(marked_processes "E2E_TEST_ID=$E2E_TEST_ID")
     wait 2>/dev/null
     rm -rf "$E2E_TMP"
 }
