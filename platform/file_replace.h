@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace uhr {
 
 struct WriteResult {
@@ -28,6 +31,18 @@ enum class AtALink {
 // the temporary copies "<name>.XXXXXX" that are regular files of this user and older than a
 // minute (a younger one may belong to a save still running).
 void RemoveStaleCopies(const QString& path);
+// The same, a minute before now (seconds since the epoch, as the file system counts them).
+void RemoveStaleCopies(const QString& path, std::int64_t now);
+
+// For tests: how the saves that follow make their temporary files. Without unnamed files a save
+// takes the way it takes on file systems that have none (network shares); the letters are the
+// suffixes of the next temporary names, in turn, before random ones, so that a test can plant
+// something at a name a save will try.
+struct TemporaryFileSeam {
+    bool unnamedFiles = true;
+    std::vector<QByteArray> nextLetters;
+};
+void SetTemporaryFileSeam(TemporaryFileSeam seam);
 
 // Why a save failed, for a system error code (errno): in German for the causes a save meets
 // (a full disk, a read-only disk, no permission, a path through a file, too long a name), else

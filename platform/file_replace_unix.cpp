@@ -8,12 +8,14 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <mutex>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,25 @@ namespace {
 constexpr int TemporaryNameTries = 100;
 // The letters after "<name>." that make a temporary name.
 constexpr qsizetype RandomLetters = 6;
+
+std::mutex seamMutex;
+TemporaryFileSeam seam;
+
+bool unnamedFilesWanted() {
+    const std::lock_guard<std::mutex> guard(seamMutex);
+    return seam.unnamedFiles;
+}
+
+// The letters a test asked for next, or nothing.
+std::optional<QByteArray> plannedLetters() {
+    const std::lock_guard<std::mutex> guard(seamMutex);
+    if (seam.nextLetters.empty()) {
+        return std::nullopt;
+    }
+    QByteArray letters = seam.nextLetters.front();
+    seam.nextLetters.erase(seam.nextLetters.begin());
+    return letters;
+}
 
 // The real file behind a link, when a save writes through links: an existing target by its
 // resolved path, a dangling link by the name it points to.
@@ -62,6 +83,9 @@ QByteArray temporaryName(const QByteArray& target) {
     QByteArray name =
         target.left(target.size() - std::max<qsizetype>(0, baseLength + Suffix - NAME_MAX));
     name += '.';
+    if (const std::optional<QByteArray> planned = plannedLetters()) {
+        return name + *planned;
+    }
     for (qsizetype i = 0; i < RandomLetters; ++i) {
         name += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
     }
@@ -135,7 +159,9 @@ std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteAr
                                          int& error) {
     // First into a file without a name, which gets its temporary name only once it is whole: a
     // save killed on the way leaves nothing behind.
-    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int unnamed = unnamedFilesWanted()
+                            ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
+                            : -1;
     if (unnamed >= 0) {
         if (!writeFlushed(unnamed, content, mode, keepMode, error)) {
             ::close(unnamed);
@@ -177,13 +203,22 @@ WriteResult failure(int code) {
 
 } // namespace
 
+void SetTemporaryFileSeam(TemporaryFileSeam wanted) {
+    const std::lock_guard<std::mutex> guard(seamMutex);
+    seam = std::move(wanted);
+}
+
 void RemoveStaleCopies(const QString& path) {
+    RemoveStaleCopies(path, std::time(nullptr));
+}
+
+void RemoveStaleCopies(const QString& path, std::int64_t now) {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     const QString prefix = target.fileName() + u'.';
     // All names, filtered here: a user name may hold characters a name filter takes as wildcards.
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const std::time_t minuteAgo = std::time(nullptr) - 60;
+    const std::int64_t minuteAgo = now - 60;
     for (const QString& name : names) {
         if (name.size() != prefix.size() + RandomLetters || !name.startsWith(prefix)) {
             continue;

@@ -8,8 +8,12 @@ QString SaveFailureText(int code) {
     return QStringLiteral("Systemfehler %1").arg(code);
 }
 
+// QSaveFile names its own copies.
+void SetTemporaryFileSeam(TemporaryFileSeam /*seam*/) {}
+
 // QSaveFile's copies on Windows are its own to remove.
 void RemoveStaleCopies(const QString& /*path*/) {}
+void RemoveStaleCopies(const QString& /*path*/, std::int64_t /*now*/) {}
 
 // Windows replaces the file through QSaveFile; a link there is rare and the user's own.
 WriteResult ReplaceFile(const QString& path, const QByteArray& content, AtALink /*atALink*/) {

@@ -6,6 +6,7 @@
 #include "platform/folder_access.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -257,6 +258,26 @@ TEST_F(ListExportTest, SavingAgainReplacesTheList) {
     w.Text1[0]->setText("Urlaub");
     exportList(w);
     EXPECT_TRUE(fileBytes(listFile()).contains("Mon\t 7.75\tKostentr\xe4g.\tUrlaub\r\n"));
+}
+
+// An export killed between writing and renaming left its copy in the shared folder; the next
+// export takes it away, and leaves a copy that may belong to an export still running.
+TEST_F(ListExportTest, TheCopyOfAKilledExportIsRemovedAtTheNextExport) {
+    const auto copyAged = [this](const QString& name, int secondsAgo) {
+        QFile copy(folder + name);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write("halbe Liste"), 11);
+        ASSERT_TRUE(copy.flush());
+        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+    };
+    copyAged("KW23_user1.xls.Xk3pQz", 3600);
+    copyAged("KW23_user1.xls.Jung01", 0);
+    frmZeit& w = open();
+    exportList(w);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"KW23_user1.xls", "KW23_user1.xls.Jung01"}));
 }
 
 TEST_F(ListExportTest, CharactersOfTheListInWindows1252) {
