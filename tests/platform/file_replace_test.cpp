@@ -189,6 +189,13 @@ TEST_P(FileReplaceTest, TheContentIsFlushedBeforeTheRename) {
     const QString log = path("strace.log");
     const QString target = path("Ordner/KW52_user1.xls");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("Ordner"));
+    // Tracing may be forbidden (a container without ptrace): then there is nothing to watch.
+    QProcess probe;
+    probe.start(strace, {"-o", "/dev/null", QStringLiteral(REPLACE_FILE_HELPER)});
+    if (!probe.waitForFinished(60'000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 2) {
+        GTEST_SKIP() << "strace cannot trace here: " << probe.readAllStandardError().toStdString();
+    }
     QProcess traced;
     traced.start(strace,
                  {"-f", "-o", log, "-e",
@@ -197,9 +204,6 @@ TEST_P(FileReplaceTest, TheContentIsFlushedBeforeTheRename) {
                   QStringLiteral(REPLACE_FILE_HELPER), target,
                   QString::fromLatin1(GetParam() == TemporaryFile::Unnamed ? "unnamed" : "named")});
     ASSERT_TRUE(traced.waitForFinished(60'000));
-    if (traced.exitCode() != 0 && !QFileInfo::exists(target)) {
-        GTEST_SKIP() << "strace cannot trace here: " << traced.readAllStandardError().toStdString();
-    }
     ASSERT_EQ(traced.exitCode(), 0);
     ASSERT_EQ(test::fileBytes(target), "Inhalt der Datei\n");
 
