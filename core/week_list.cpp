@@ -1,6 +1,7 @@
 #include "core/week_list.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
         start = end + separator.size();
     }
 }
+
+// Far beyond a week's hours, and small enough that every step of the axis is exact.
+constexpr double AxisLimit = 1e6;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -60,7 +64,8 @@ std::optional<double> HoursOf(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (!digits) {
+    // Beyond what a day holds (also what overflowed to infinity) no list of ours says.
+    if (!digits || !(value <= MostHoursOfADay)) {
         return std::nullopt;
     }
     return negative ? -value : value;
@@ -98,6 +103,31 @@ std::optional<WeekListHours> ReadWeekList(std::string_view bytes) {
         list.hours[i] = *hours;
     }
     return list;
+}
+
+HoursAxis HoursAxisFor(double lowest, double highest) {
+    auto bounded = [](double value) {
+        return std::isfinite(value) ? std::clamp(value, -AxisLimit, AxisLimit) : 0.0;
+    };
+    const double low = std::min(0.0, bounded(lowest));
+    const double high = std::max(0.0, bounded(highest));
+    constexpr int Intervals = HoursAxisTicks - 1;
+    HoursAxis axis;
+    // 1, 2, 5, 10, 20 … hours: the first step whose ticks reach from below low to above high.
+    double power = 1;
+    for (int i = 0; i < 3 * 8; ++i) {
+        constexpr std::array<double, 3> Factors{1, 2, 5};
+        axis.step = Factors[static_cast<std::size_t>(i % 3)] * power;
+        axis.lowest = std::floor(low / axis.step) * axis.step;
+        axis.highest = axis.lowest + Intervals * axis.step;
+        if (axis.highest >= high) {
+            break;
+        }
+        if (i % 3 == 2) {
+            power *= 10;
+        }
+    }
+    return axis;
 }
 
 } // namespace uhr

@@ -25,6 +25,11 @@ QString Hours(double hours) {
     return QLocale(QLocale::German).toString(hours, 'f', 2);
 }
 
+// What the chart draws of a value: one that is not finite has no height.
+double Drawn(double hours) {
+    return std::isfinite(hours) ? hours : 0.0;
+}
+
 QChart* MakeChart(const WeekOverviewData& data) {
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("Stunden je Woche"));
@@ -37,20 +42,25 @@ QChart* MakeChart(const WeekOverviewData& data) {
     for (const WeekListHours& week : data.weeks) {
         categories << QString::number(week.week); // "KW" stands once, as the axis's title
     }
-    double highest = data.dailyTarget * 5;
     for (std::size_t day = 0; day < days.size(); ++day) {
         auto* set = new QBarSet(days[day]);
         for (const WeekListHours& week : data.weeks) {
-            *set << week.hours[day];
+            *set << Drawn(week.hours[day]);
         }
         bars->append(set);
     }
+    // Positive days stack up from zero, negative ones down from it.
+    const double goal = Drawn(data.dailyTarget * 5);
+    double highest = goal;
+    double lowest = 0;
     for (const WeekListHours& week : data.weeks) {
-        double sum = 0;
+        double up = 0;
+        double down = 0;
         for (const double h : week.hours) {
-            sum += std::max(h, 0.0);
+            (h > 0 ? up : down) += Drawn(h);
         }
-        highest = std::max(highest, sum);
+        highest = std::max(highest, up);
+        lowest = std::min(lowest, down);
     }
     chart->addSeries(bars);
     auto* weeks = new QBarCategoryAxis;
@@ -62,19 +72,18 @@ QChart* MakeChart(const WeekOverviewData& data) {
     weeks->setLabelsFont(small);
     chart->addAxis(weeks, Qt::AlignBottom);
     bars->attachAxis(weeks);
+    // A fixed number of ticks whatever the values: their number never grows with the hours.
+    const HoursAxis scale = HoursAxisFor(lowest, highest);
     auto* hours = new QValueAxis;
-    // Whole steps of ten hours.
-    const double top = std::max(10.0, std::ceil((highest + 1) / 10) * 10);
-    hours->setRange(0, top);
-    hours->setTickCount(static_cast<int>(top / 10) + 1);
-    hours->setLabelFormat(QStringLiteral("%d h"));
+    hours->setRange(scale.lowest, scale.highest);
+    hours->setTickCount(HoursAxisTicks);
+    hours->setLabelFormat(QStringLiteral("%.0f h"));
     chart->addAxis(hours, Qt::AlignLeft);
     bars->attachAxis(hours);
 
     // The week's target across the bars.
     auto* target = new QLineSeries;
     target->setName(QStringLiteral("Soll"));
-    const double goal = data.dailyTarget * 5;
     target->append(-0.5, goal);
     target->append(static_cast<double>(data.weeks.size()) - 0.5, goal);
     chart->addSeries(target);

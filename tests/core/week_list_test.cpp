@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace uhr {
@@ -53,6 +56,70 @@ TEST(ReadWeekList, AnythingElseIsNoList) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(ReadWeekList(row.bytes).has_value());
+    }
+}
+
+// A day has 24 hours: a list whose hours say more (the export writes what was typed, " 1000006"
+// for 999999) is no list of ours, so nothing sized by its values ever sees them.
+TEST(ReadWeekList, HoursWithinWhatADayHolds) {
+    const struct {
+        const char* name;
+        std::string hours;
+        std::optional<double> read;
+    } rows[] = {
+        {"a full day", " 24", 24},
+        {"a full day below zero", "-24", -24},
+        {"just under a day", " 23.99", 23.99},
+        {"just over a day", " 24.01", std::nullopt},
+        {"far below zero", "-24.5", std::nullopt},
+        {"what 999999 typed exports", " 1000006", std::nullopt},
+        {"seven nines", " 9999999", std::nullopt},
+        {"17 digits", " 12345678901234567", std::nullopt},
+        {"17 digits below zero", "-12345678901234567", std::nullopt},
+        {"more digits than a double holds", " 1" + std::string(400, '0'), std::nullopt},
+        {"leading zeros of a small value", " 00000000000000000008", 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<WeekListHours> list =
+            ReadWeekList(Replaced(Example, "Mon\t 7.75", "Mon\t" + row.hours));
+        ASSERT_EQ(list.has_value(), row.read.has_value());
+        if (list) {
+            EXPECT_DOUBLE_EQ(list->hours[0], *row.read);
+        }
+    }
+}
+
+// The chart's hours axis: a fixed number of ticks, a round step, zero on a tick, and a bounded
+// range whatever the values.
+TEST(HoursAxisFor, FixedTicksAroundTheValues) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double lowest;
+        double highest;
+        HoursAxis axis;
+    } rows[] = {
+        {"nothing at all", 0, 0, {0, 5, 1}},
+        {"a few hours", 0, 4.5, {0, 5, 1}},
+        {"a usual week", 0, 40, {0, 50, 10}},
+        {"just over the step's reach", 0, 50.5, {0, 100, 20}},
+        {"a negative day", -8, 40, {-10, 40, 10}},
+        {"a negative day in a long week", -8, 42, {-20, 80, 20}},
+        {"the most a list holds", -120, 120, {-200, 300, 100}},
+        {"a value of a list no reader checked", 0, 9999999, {0, 1000000, 200000}},
+        {"an absurd negative", -1e11, 0, {-1000000, 0, 200000}},
+        {"infinite", -Inf, Inf, {0, 5, 1}},
+        {"not a number", std::nan(""), std::nan(""), {0, 5, 1}},
+        {"upside down", 10, -10, {0, 5, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HoursAxis axis = HoursAxisFor(row.lowest, row.highest);
+        EXPECT_DOUBLE_EQ(axis.lowest, row.axis.lowest);
+        EXPECT_DOUBLE_EQ(axis.highest, row.axis.highest);
+        EXPECT_DOUBLE_EQ(axis.step, row.axis.step);
+        EXPECT_DOUBLE_EQ(axis.highest - axis.lowest, (HoursAxisTicks - 1) * axis.step);
     }
 }
 

@@ -1,7 +1,11 @@
 // The window "Wochenübersicht": the user's lists of the year read from the archive folder, off
 // the user-interface thread, shown by the overview's own library.
 #include "tests/worktime/work_time_fixture.h"
+#include "worktime/week_overview.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QValueAxis>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,22 +14,44 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 namespace uhr::test {
 namespace {
 
-// A list as the export writes it, with hours h for every weekday.
-QByteArray List(int week, double h) {
+// A list as the export writes it, with the hours column of Monday as given and the hours h for
+// every other weekday.
+QByteArray ListWithMonday(int week, const QByteArray& monday, double h) {
     const QByteArray kw = "KW " + QByteArray::number(week).rightJustified(2, '0');
     QByteArray bytes = kw + "\r\nTag\t[h]\tKostentr\xe4ger\tT\xe4tigkeit\t" + kw + "\r\n" +
                        QByteArray(58, '*') + "\r\n";
     for (const char* day : {"Mon", "Die", "Mit", "Don", "Fre"}) {
-        bytes += QByteArray(day) + "\t " + QByteArray::number(h) + "\tsiehe SAP\tx\r\n";
+        const QByteArray hours = QByteArray(day) == "Mon" ? monday : " " + QByteArray::number(h);
+        bytes += QByteArray(day) + "\t" + hours + "\tsiehe SAP\tx\r\n";
     }
     return bytes;
+}
+
+// A list as the export writes it, with hours h for every weekday.
+QByteArray List(int week, double h) {
+    return ListWithMonday(week, " " + QByteArray::number(h), h);
+}
+
+QString ListName(int week) {
+    return QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0'));
+}
+
+QValueAxis* HoursAxisOf(QWidget* overview) {
+    auto* view = overview->findChild<QChartView*>();
+    if (view == nullptr || view->chart() == nullptr) {
+        return nullptr;
+    }
+    const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
 }
 
 class WeekOverviewTest : public ArchiveWeekTest {
@@ -87,6 +113,57 @@ TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
     EXPECT_EQ(w.weekOverview(), first);
     EXPECT_EQ(table->rowCount(), 23);
     closeWindow();
+}
+
+// Hours no day holds, as the export writes what was typed: those lists are "nicht lesbar", and
+// the window opens with an axis of a few ticks sized by the lists that were read.
+TEST_F(WeekOverviewTest, HoursNoDayHoldsMakeTheListUnreadable) {
+    write(ListName(1), List(1, 8));
+    const QByteArray absurd[] = {" 1000006", " 9999999", "-99999", " 12345678901234567",
+                                 " 1" + QByteArray(400, '0')};
+    for (int i = 0; i < 5; ++i) {
+        write(ListName(2 + i), ListWithMonday(2 + i, absurd[i], 8));
+    }
+    frmZeit& w = open();
+    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+    w.show();
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    waitForArchive(w);
+    ASSERT_NE(w.weekOverview(), nullptr);
+    auto* table = w.weekOverview()->findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(table->item(0, 0)->text(), "KW 01");
+    for (int row = 1; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table->item(row, 0)->text(), ListName(row + 1));
+        EXPECT_EQ(table->item(row, 1)->text(), "nicht lesbar");
+    }
+    QValueAxis* hours = HoursAxisOf(w.weekOverview());
+    ASSERT_NE(hours, nullptr);
+    EXPECT_EQ(hours->tickCount(), HoursAxisTicks);
+    EXPECT_DOUBLE_EQ(hours->min(), 0);
+    EXPECT_DOUBLE_EQ(hours->max(), 50); // 40 hours, and the target of 40
+    closeWindow();
+}
+
+// The chart itself holds against values no reader let through: its axis stays a few ticks over a
+// bounded range, so nothing it draws grows with them.
+TEST_F(WeekOverviewTest, TheChartBoundsWhatItIsGiven) {
+    WeekOverviewFactory* library = WeekOverviewLibrary({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+    ASSERT_NE(library, nullptr);
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    WeekOverviewData data;
+    data.dailyTarget = 1e11;
+    data.weeks.push_back({1, {1e11, 8, 8, 8, 8}});
+    data.weeks.push_back({2, {Inf, -Inf, std::nan(""), -1e17, 8}});
+    std::unique_ptr<QWidget> overview(library->createWindow(data));
+    ASSERT_NE(overview, nullptr);
+    QValueAxis* hours = HoursAxisOf(overview.get());
+    ASSERT_NE(hours, nullptr);
+    EXPECT_EQ(hours->tickCount(), HoursAxisTicks);
+    EXPECT_TRUE(std::isfinite(hours->min()) && std::isfinite(hours->max()));
+    EXPECT_GE(hours->min(), -2e6);
+    EXPECT_LE(hours->max(), 2e6);
 }
 
 // A folder test that waits until released: it holds the archive folder's worker, as a share that
