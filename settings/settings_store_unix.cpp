@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -141,6 +142,36 @@ bool takeLock(QLockFile& lock, const QString& lockPath) {
     return true;
 }
 
+// Why no small file can be made in the folder now (a full disk, a quota, a size limit): the error
+// of writing one there, which leaves nothing behind; 0 when it can be made.
+int whyNoSmallFileFits(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    int fd = ::open(name.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    QByteArray probe;
+    if (fd < 0) {
+        // A file system without unnamed files: a named one, removed at once.
+        probe = name + "/.uhr-probe-" + QByteArray::number(::getpid());
+        fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return errno;
+        }
+    }
+    // As much as a lock file holds: the process, the host and the program's name.
+    const QByteArray content(256, 'x');
+    int error = 0;
+    errno = 0;
+    if (::write(fd, content.constData(), static_cast<size_t>(content.size())) !=
+            static_cast<ssize_t>(content.size()) ||
+        ::fsync(fd) != 0) {
+        error = errno != 0 ? errno : ENOSPC;
+    }
+    ::close(fd);
+    if (!probe.isEmpty()) {
+        ::unlink(probe.constData());
+    }
+    return error;
+}
+
 QString lockFailure(const QLockFile& lock, const QString& path) {
     if (!lockIsAFileOrNone(path)) {
         return QStringLiteral("%1: Die Sperrdatei ist keine gewöhnliche Datei.").arg(path);
@@ -156,8 +187,15 @@ QString lockFailure(const QLockFile& lock, const QString& path) {
             ::access(QFile::encodeName(folder).constData(), W_OK) != 0 ? errno : EACCES;
         return QStringLiteral("%1: %2").arg(folder, SaveFailureText(code));
     }
-    case QLockFile::NoError:
     case QLockFile::UnknownError:
+        // Qt keeps the cause to itself (a full disk cuts the writing of the lock short): a small
+        // file of our own, written where the lock goes, finds it again.
+        if (const int code = whyNoSmallFileFits(QFileInfo(path).absolutePath()); code != 0) {
+            return QStringLiteral("%1: Die Sperrdatei konnte nicht angelegt werden: %2")
+                .arg(path, SaveFailureText(code));
+        }
+        break;
+    case QLockFile::NoError:
         break;
     }
     return QStringLiteral("%1: Die Sperrdatei konnte nicht angelegt werden.").arg(path);

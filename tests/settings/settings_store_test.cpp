@@ -488,6 +488,32 @@ TEST_F(StoreTest, FullDiskKeepsThePreviousFileWhole) {
     EXPECT_EQ(folderEntries(folder()), QStringList{"Zeit.ini"});
 }
 
+// A disk so full that not even the lock file can be written: the message names the cause, as it
+// does for the file itself. The file size limit brings the same cut-short write about here.
+TEST_F(StoreTest, ALockFileThatCannotBeWrittenNamesTheCause) {
+    ASSERT_TRUE(writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("30")}}));
+    const QByteArray before = fileBytes(iniPath(Zeit));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool written = writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("45")}});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(store.lastError(),
+              iniPath(Zeit) + QStringLiteral(".lock: Die Sperrdatei konnte nicht angelegt werden: "
+                                             "Die Datei wäre größer, als das System erlaubt."));
+    EXPECT_EQ(fileBytes(iniPath(Zeit)), before);
+    EXPECT_EQ(folderEntries(folder()), QStringList{"Zeit.ini"});
+    EXPECT_TRUE(writeSettings(store, {{ZeitKey::Arbeitszeit, QStringLiteral("8")}}));
+    EXPECT_EQ(freshRead(Zeit, QStringLiteral("pause_min")), "45");
+}
+
 TEST_F(StoreTest, TwoInstancesKeepEachOthersValues) {
     SettingsStore other(config.path());
     ASSERT_TRUE(store.write(Zeit, Optionen, QStringLiteral("kommt_h"), QStringLiteral("8")));

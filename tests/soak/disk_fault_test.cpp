@@ -80,10 +80,14 @@ protected:
     QString mounted_;
 };
 
-// A small tmpfs filled up to Room.
+// A small tmpfs filled up to the room given: Room leaves space for the lock file, none leaves not
+// even that.
 class FullFileSystem : public OnTmpfs {
 public:
-    const char* name() const override { return "full file system"; }
+    explicit FullFileSystem(qint64 room) : room_(room) {}
+    const char* name() const override {
+        return room_ > 0 ? "full file system" : "file system full to the last byte";
+    }
     QString cause() const override {
         return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
     }
@@ -95,11 +99,12 @@ public:
         while (file.write(block) == block.size()) {
         }
         file.close();
-        ASSERT_TRUE(QFile::resize(filler_, std::max<qint64>(0, QFileInfo(filler_).size() - Room)));
+        ASSERT_TRUE(QFile::resize(filler_, std::max<qint64>(0, QFileInfo(filler_).size() - room_)));
     }
     void lift() override { QFile::remove(filler_); }
 
 private:
+    qint64 room_;
     QString filler_;
 };
 
@@ -178,7 +183,8 @@ private:
 
 std::vector<std::unique_ptr<DiskFault>> AllFaults() {
     std::vector<std::unique_ptr<DiskFault>> faults;
-    faults.push_back(std::make_unique<FullFileSystem>());
+    faults.push_back(std::make_unique<FullFileSystem>(Room));
+    faults.push_back(std::make_unique<FullFileSystem>(0));
     faults.push_back(std::make_unique<ReadOnlyFileSystem>());
     faults.push_back(std::make_unique<FileSizeLimit>());
     faults.push_back(std::make_unique<ReadOnlyFolder>());
