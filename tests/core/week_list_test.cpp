@@ -32,6 +32,18 @@ TEST(ReadWeekList, OurListAsTheExportWritesIt) {
     EXPECT_EQ(list->hours, (std::array<double, 5>{7.75, 7, 0.5, -0.25, 9}));
 }
 
+// Every week a year can have is read, week 53 of the long years too.
+TEST(ReadWeekList, EveryWeekOfAYear) {
+    for (const std::string week : {"01", "09", "10", "29", "52", "53"}) {
+        SCOPED_TRACE(week);
+        const std::string list = Replaced(Replaced(Example, "KW 23\r\n", "KW " + week + "\r\n"),
+                                          "\tKW 23", "\tKW " + week);
+        const std::optional<WeekListHours> read = ReadWeekList(list);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->week, std::stoi(week));
+    }
+}
+
 // Anything that is not one of our lists is not read, never guessed at.
 TEST(ReadWeekList, AnythingElseIsNoList) {
     const struct {
@@ -52,6 +64,14 @@ TEST(ReadWeekList, AnythingElseIsNoList) {
         {"a fifth column", Replaced(Example, "\tMontag", "\tMontag\tmehr")},
         {"UTF-8 header", Replaced(Example, "Kostentr\xe4ger", "Kostentr\xc3\xa4ger")},
         {"week 54", Replaced(Replaced(Example, "KW 23\r\n", "KW 54\r\n"), "\tKW 23", "\tKW 54")},
+        {"week 00", Replaced(Replaced(Example, "KW 23\r\n", "KW 00\r\n"), "\tKW 23", "\tKW 00")},
+        {"a second point", Replaced(Example, " 7.75", " 1.2.3")},
+        {"two points together", Replaced(Example, " 7.75", " 1..2")},
+        {"a sign and a blank", Replaced(Example, " 7.75", "- 7.75")},
+        {"text after the last line", Example + "Sam"},
+        {"a blank after the last line", Example + " "},
+        {"an empty ninth line", Example + "\r\n"},
+        {"a NUL after the last line", Example + std::string(1, '\0')},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -230,5 +230,28 @@ TEST_F(WeekOverviewTest, AProgressTextWhileManyListsAreRead) {
     closeWindow();
 }
 
+// A year's lists are shown within a few seconds of the folder answering: the reading waits for
+// nothing but the folder.
+TEST_F(WeekOverviewTest, AYearOfListsIsShownSoonAfterTheFolderAnswers) {
+    for (int week = 1; week <= 53; ++week) {
+        write(ListName(week), List(week, 7));
+    }
+    frmZeit& w = open();
+    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+    w.show();
+    auto held = std::make_shared<HeldWorker>();
+    w.setFolderTest([held](const QString& path) { return held->test(path); });
+    w.Pfad->setText(folder + "/"); // the folder does not answer: its test holds the worker
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    EXPECT_EQ(w.weekOverview(), nullptr);
+    held->releaseOne();
+    // Generous: reading 53 small files takes milliseconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() != nullptr; }, 5000))
+        << "the overview did not open within 5 s of the folder answering";
+    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 53);
+    closeWindow();
+}
+
 } // namespace
 } // namespace uhr::test
