@@ -20,13 +20,17 @@ void SaveFailures::tell() {
     const QString message = SaveFailureMessage(gathered_);
     gathered_.clear();
     if (onRequest_ || messages_ == nullptr) {
-        if (standardError_ != nullptr) {
-            std::fprintf(standardError_, "uhr: %s\n", message.toLocal8Bit().constData());
-            std::fflush(standardError_);
-        }
+        print(message);
         return;
     }
     messages_->inform(QStringLiteral("Uhr"), message);
+}
+
+void SaveFailures::print(const QString& text) const {
+    if (standardError_ != nullptr) {
+        std::fprintf(standardError_, "uhr: %s\n", text.toLocal8Bit().constData());
+        std::fflush(standardError_);
+    }
 }
 
 void TellSaveFailure(const Services& services, const QString& failure) {
@@ -34,6 +38,14 @@ void TellSaveFailure(const Services& services, const QString& failure) {
         services.saveFailures->add(failure);
     } else if (services.messages != nullptr) {
         services.messages->inform(QStringLiteral("Uhr"), SaveFailureMessage({failure}));
+    }
+}
+
+void TellUser(const Services& services, const QString& text) {
+    if (services.saveFailures != nullptr && services.saveFailures->askedToEnd()) {
+        services.saveFailures->print(text);
+    } else if (services.messages != nullptr) {
+        services.messages->inform(QStringLiteral("Uhr"), text);
     }
 }
 

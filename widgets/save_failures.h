@@ -25,6 +25,10 @@ public:
         onRequest_ = true;
     }
     [[nodiscard]] bool gathering() const { return gathering_; }
+    // The system asked the program to end: no one is there to answer a message box.
+    [[nodiscard]] bool askedToEnd() const { return onRequest_; }
+    // One line on standard error, for the journal.
+    void print(const QString& text) const;
 
     // The store's reason of one failed save ("<file>: <why>").
     void add(const QString& failure);
@@ -44,5 +48,9 @@ private:
 
 // Tells one failed save: gathered when the program is ending, else at once in a message box.
 void TellSaveFailure(const Services& services, const QString& failure);
+
+// Tells the user a result of the program's own in a message box; on standard error instead once
+// the system asked the program to end.
+void TellUser(const Services& services, const QString& text);
 
 } // namespace uhr

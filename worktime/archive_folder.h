@@ -39,8 +39,6 @@ public:
     // runs there and returns what then runs on this tester's thread, which is dropped once the
     // tester is gone. False when the worker cannot run.
     bool runOffThread(const std::string& key, std::function<std::function<void()>()> job);
-    // Waits at most the time given for the worker to be done; true when it is.
-    bool waitIdle(int milliseconds) { return worker_.waitIdle(milliseconds); }
     void setFolderTest(FolderTest folderTest) { folderTest_ = std::move(folderTest); }
 
     // True while the verdict for the latest text is still to come.

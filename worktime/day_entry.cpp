@@ -93,13 +93,16 @@ QString frmZeit::fieldCaption(const std::string& field) const {
     return name;
 }
 
-void frmZeit::reportFieldError(const FieldError& error) {
+QString frmZeit::fieldErrorText(const FieldError& error) const {
     const QString problem = error.problem == FieldProblem::OutOfRange
                                 ? QStringLiteral("ist zu groß")
                                 : QStringLiteral("ist keine Zahl");
-    services_.messages->inform(ProgramTitle,
-                               QStringLiteral("Der Wert \"%1\" im Feld %2 %3.")
-                                   .arg(FromUtf8(error.text), fieldCaption(error.field), problem));
+    return QStringLiteral("Der Wert \"%1\" im Feld %2 %3.")
+        .arg(FromUtf8(error.text), fieldCaption(error.field), problem);
+}
+
+void frmZeit::reportFieldError(const FieldError& error) {
+    services_.messages->inform(ProgramTitle, fieldErrorText(error));
 }
 
 // --- the day's entry -----------------------------------------------------------------------

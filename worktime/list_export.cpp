@@ -7,6 +7,10 @@
 #include "core/calendar_week.h"
 #include "platform/ansi_text_file.h"
 #include "platform/services.h"
+#include "widgets/save_failures.h"
+
+#include <condition_variable>
+#include <mutex>
 
 namespace uhr {
 
@@ -60,86 +64,151 @@ void frmZeit::List1_Click() {
     List1->hide();
 }
 
+// An export on its way: what the click saw, and what the worker found. The window waits for it
+// when it closes; a run the window gave up on writes nothing.
+struct frmZeit::ExportRun {
+    QString week;
+    QString folder;
+    QString fileName;
+    QStringList lines;
+    std::optional<FieldError> error;
+    QTime taken; // when the values were taken from the fields
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false;
+    bool folderExists = false;
+    WriteResult written{false, {}};
+};
+
+QStringList frmZeit::weekList(const QString& week, std::optional<FieldError>& error) const {
+    std::array<std::string, 5> hours;
+    error = ListHours(fields(), hours, numberFormat());
+    if (error) {
+        return {};
+    }
+    const QString weekCaption = QStringLiteral("KW ") + week;
+    QStringList lines;
+    lines << weekCaption << QStringLiteral("Tag\t[h]\tKostenträger\tTätigkeit\t") + weekCaption
+          << QString(58, u'*');
+    for (std::size_t i = 0; i < 5; ++i) {
+        lines << lblWoche[i]->text().left(3) + u'\t' + FromUtf8(hours[i]) + u'\t' +
+                     Cell(txt_KTRAEGER[i]->text()) + u'\t' + Cell(Text1[i]->text());
+    }
+    return lines;
+}
+
 // The folder test and the write wait for the archive folder, which may be a network folder that
-// stops answering: they run on the worker, and the steps that touch the window run here when
-// the step before them has ended, in the same order. Meanwhile the clock ticks and the button
-// takes no second click.
+// stops answering: both run as one job on the worker, and the report follows here. Meanwhile the
+// clock ticks and the button takes no second click.
 void frmZeit::Speichern() {
-    if (exporting_) {
+    if (export_ != nullptr) {
         return; // one export at a time
     }
     List1->clear();
-    const QString week = FromUtf8(WeekOfYear(Ymd(clock_.today())));
-    const QString folder = Pfad->text();
-    const QString fileName = folder + ListFileName(week, lblUser->text());
-
-    // The week as it is at the click.
-    std::array<std::string, 5> hours;
-    const std::optional<FieldError> error = ListHours(fields(), hours, numberFormat());
-    QStringList lines;
-    if (!error) {
-        const QString weekCaption = QStringLiteral("KW ") + week;
-        lines << weekCaption << QStringLiteral("Tag\t[h]\tKostenträger\tTätigkeit\t") + weekCaption
-              << QString(58, u'*');
-        for (std::size_t i = 0; i < 5; ++i) {
-            lines << lblWoche[i]->text().left(3) + u'\t' + FromUtf8(hours[i]) + u'\t' +
-                         Cell(txt_KTRAEGER[i]->text()) + u'\t' + Cell(Text1[i]->text());
-        }
-    }
-
+    auto run = std::make_shared<ExportRun>();
+    run->week = FromUtf8(WeekOfYear(Ymd(clock_.today())));
+    run->folder = Pfad->text();
+    run->fileName = run->folder + ListFileName(run->week, lblUser->text());
+    run->lines = weekList(run->week, run->error);
+    run->taken = services_.now().time;
+    export_ = run;
     showExporting(true);
-    const bool posted =
-        runArchiveJob("export", [this, test = folderTest_, folder, fileName, lines, error] {
-            const bool exists = test(folder);
-            return std::function<void()>([this, fileName, lines, error, exists] {
-                exportTested(fileName, lines, error, exists);
-            });
-        });
+
+    const bool posted = runArchiveJob("export", [this, run, test = folderTest_] {
+        const bool exists = test(run->folder);
+        {
+            const std::lock_guard lock(run->mutex);
+            run->folderExists = exists;
+            if (run->abandoned) {
+                // The close has told the user that it was not saved: so it stays.
+                run->done = true;
+                run->ended.notify_all();
+                return std::function<void()>([] {});
+            }
+        }
+        WriteResult written{false, {}};
+        if (exists && !run->error) {
+            RemoveStaleCopies(run->fileName);
+            written = WriteAnsiTextFile(run->fileName, run->lines);
+        }
+        {
+            const std::lock_guard lock(run->mutex);
+            run->written = written;
+            run->done = true;
+        }
+        run->ended.notify_all();
+        return std::function<void()>([this, run] { finishExport(run); });
+    });
     if (!posted) {
-        exportTested(fileName, lines, error, false);
+        run->done = true; // without a worker the folder cannot be reached
+        finishExport(run);
     }
 }
 
-void frmZeit::exportTested(const QString& fileName, const QStringList& lines,
-                           const std::optional<FieldError>& error, bool folderExists) {
-    if (!folderExists) {
-        showExporting(false);
-        services_.messages->inform(ProgramTitle, fileName + NotSaved);
+void frmZeit::finishExport(const std::shared_ptr<ExportRun>& run) {
+    if (export_ != run) {
+        return; // told already, when the window closed
+    }
+    export_.reset();
+    showExporting(false);
+    if (!run->folderExists) {
+        tellExport(run->fileName + NotSaved);
         return;
     }
-    if (error) {
-        showExporting(false);
-        reportFieldError(*error);
+    if (run->error) {
+        tellExport(fieldErrorText(*run->error));
         return;
     }
     // What the list shows is what the file holds.
-    List1->addItems(lines);
-    const bool posted = runArchiveJob("export", [this, fileName, lines] {
-        RemoveStaleCopies(fileName);
-        const WriteResult written = WriteAnsiTextFile(fileName, lines);
-        return std::function<void()>(
-            [this, fileName, written] { exportWritten(fileName, written); });
-    });
-    if (!posted) {
-        exportWritten(fileName, {false, {}});
-    }
-}
-
-void frmZeit::exportWritten(const QString& fileName, const WriteResult& written) {
-    showExporting(false);
-    if (!written.ok) {
-        const QString notSaved = fileName + NotSaved;
-        services_.messages->inform(
-            ProgramTitle, written.reason.isEmpty() ? notSaved : notSaved + u'\n' + written.reason);
+    List1->addItems(run->lines);
+    if (!run->written.ok) {
+        const QString notSaved = run->fileName + NotSaved;
+        tellExport(run->written.reason.isEmpty() ? notSaved
+                                                 : notSaved + u'\n' + run->written.reason);
         return;
     }
     lblInfo2->setText(QStringLiteral("Datei wurde gespeichert"));
-    services_.messages->inform(ProgramTitle, QStringLiteral("Datei ") + fileName +
-                                                 QStringLiteral(" wurde gespeichert"));
+    QString report = QStringLiteral("Datei ") + run->fileName + QStringLiteral(" wurde gespeichert");
+    // The week changed while the folder was waited for (a calc, a typed text): the file holds
+    // the values of the click, and the report says of when.
+    std::optional<FieldError> error;
+    if (weekList(run->week, error) != run->lines) {
+        report += QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm")) + u')';
+    }
+    tellExport(report);
+}
+
+void frmZeit::awaitExportAtClose() {
+    const std::shared_ptr<ExportRun> run = export_;
+    if (run == nullptr) {
+        return;
+    }
+    bool done = false;
+    {
+        std::unique_lock lock(run->mutex);
+        done = run->ended.wait_for(lock, exportWaitAtClose_, [&run] { return run->done; });
+        if (!done) {
+            run->abandoned = true;
+        }
+    }
+    if (done) {
+        finishExport(run);
+        return;
+    }
+    export_.reset();
+    showExporting(false);
+    tellExport(QStringLiteral("Die Liste der KW %1 wurde nicht gespeichert: der Ablageordner %2 "
+                              "antwortet nicht.")
+                   .arg(run->week, run->folder));
+}
+
+void frmZeit::tellExport(const QString& text) {
+    TellUser(services_, text);
 }
 
 void frmZeit::showExporting(bool exporting) {
-    exporting_ = exporting;
     if (exporting) {
         listCaption_ = cmd_Liste->text();
         cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));

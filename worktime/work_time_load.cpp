@@ -22,8 +22,6 @@ namespace uhr {
 
 namespace {
 
-constexpr int ExportWaitAtClose = 3000;
-
 constexpr float MitteX = 1300;
 constexpr float MitteY = 3200;
 constexpr float LaengeStdZ = 650;
@@ -133,13 +131,12 @@ void frmZeit::Form_Unload() {
     if (weekOverview_ != nullptr) {
         weekOverview_->close(); // the overview goes with the sheet
     }
-    // A running export gets a few seconds to end; its file is whole or not there either way.
-    if (exporting_) {
-        pathTester_->waitIdle(ExportWaitAtClose);
-    }
+    // The values first: the wait below must not put them at risk (a log-out's kill).
     if (!storeValues()) {
         reportSaveFailure();
     }
+    // A running export gets a few seconds to end, and its report either way.
+    awaitExportAtClose();
 }
 
 bool frmZeit::storeValues() {

@@ -21,9 +21,11 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -88,6 +90,8 @@ public:
     [[nodiscard]] bool archiveWorkPending() const;
     // How the archive folder is tested (FolderExists); the path test runs it off this thread.
     void setFolderTest(std::function<bool(const QString&)> folderTest);
+    // How long the close waits for an export that still waits for the archive folder.
+    void setExportWaitAtClose(std::chrono::milliseconds wait) { exportWaitAtClose_ = wait; }
 
     // --- reset and clear
     void lblDel_Click();
@@ -200,6 +204,7 @@ private:
     void showComputed(const WorkTimeFields& fields);
     // Tells the user which field holds what when a computation stopped.
     void reportFieldError(const FieldError& error);
+    [[nodiscard]] QString fieldErrorText(const FieldError& error) const;
     [[nodiscard]] QString fieldCaption(const std::string& field) const;
     void colourDay(int day);
 
@@ -211,10 +216,19 @@ private:
     // The values the unload stores, also saved soon after they change.
     bool storeValues();
     SaveSoon storeSoon_{[this] { storeValues(); }};
-    // The export's steps after the folder test and after the write, on this thread.
-    void exportTested(const QString& fileName, const QStringList& lines,
-                      const std::optional<FieldError>& error, bool folderExists);
-    void exportWritten(const QString& fileName, const WriteResult& written);
+    // The week's list of the given week as the fields hold it now; error says which field is
+    // no number.
+    [[nodiscard]] QStringList weekList(const QString& week, std::optional<FieldError>& error) const;
+    // An export on its way to the archive folder, shared with its job on the worker.
+    struct ExportRun;
+    std::shared_ptr<ExportRun> export_;
+    std::chrono::milliseconds exportWaitAtClose_{3000};
+    // The export's report, once its job has ended.
+    void finishExport(const std::shared_ptr<ExportRun>& run);
+    // The close waits for a running export a few seconds, then tells it was not saved.
+    void awaitExportAtClose();
+    // A report of the export: a message box, or standard error when the system ends the program.
+    void tellExport(const QString& text);
     void showExporting(bool exporting);
     void openWeekOverview(const WeekOverviewData& data);
     QStringList weekOverviewFolders_;
@@ -224,7 +238,6 @@ private:
     bool runArchiveJob(const std::string& key, std::function<std::function<void()>()> job);
     std::map<std::string, std::uint64_t> archiveJobs_; // the newest job of each key
     std::uint64_t archiveGeneration_ = 0;
-    bool exporting_ = false;
     QString listCaption_;
     bool loaded_ = false;
     // Placed before the window manager framed the window: placed again once the frame is known.
