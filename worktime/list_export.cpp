@@ -170,7 +170,8 @@ void frmZeit::finishExport(const std::shared_ptr<ExportRun>& run) {
         return;
     }
     lblInfo2->setText(QStringLiteral("Datei wurde gespeichert"));
-    QString report = QStringLiteral("Datei ") + run->fileName + QStringLiteral(" wurde gespeichert");
+    QString report =
+        QStringLiteral("Datei ") + run->fileName + QStringLiteral(" wurde gespeichert");
     // The week changed while the folder was waited for (a calc, a typed text): the file holds
     // the values of the click, and the report says of when.
     std::optional<FieldError> error;

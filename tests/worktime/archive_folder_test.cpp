@@ -116,6 +116,8 @@ TEST_F(ArchiveFolderTest, AHangingServerHoldsOneThreadAndOnlyTheNewestTextIsTest
     frmZeit& w = open();
     w.setFolderTest([server](const QString& path) { return server->test(path); });
     const int threads = ThreadCount();
+    QStringList shown; // every verdict that reached the help line
+    QObject::connect(&w, &frmZeit::pathVerdictShown, [&] { shown << w.Erklaer->text(); });
 
     w.Pfad->setText("//server/share/");
     EXPECT_TRUE(QTest::qWaitFor([&] { return server->tested().size() == 1; }, 5000));
@@ -137,6 +139,8 @@ TEST_F(ArchiveFolderTest, AHangingServerHoldsOneThreadAndOnlyTheNewestTextIsTest
     EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
     EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), frmZeit::windowTextColour());
     EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}));
+    // The server's late "missing" was for a text that is gone: never shown, not even briefly.
+    EXPECT_EQ(shown, QStringList{"Pfad ok."});
     EXPECT_LE(ThreadCount(), threads + 1);
 }
 

@@ -2,7 +2,9 @@
 
 #include "tests/support/file_bytes.h"
 
+#include "worktime/work_time_opener.h"
 #include "core/week_list.h"
+#include "widgets/save_failures.h"
 #include "platform/folder_access.h"
 
 #include <QApplication>
@@ -17,8 +19,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace uhr::test {
@@ -326,23 +331,68 @@ TEST_F(ListExportTest, TheUserNameInTheFileName) {
     }
 }
 
+// How long a user may wait for the report once the folder answers.
+constexpr int AnswerBound = 2000;
+
+// An archive folder that does not answer until it is opened, as a hung network share.
+class HeldFolder {
+public:
+    ~HeldFolder() { open(); }
+
+    bool test(const QString& path) {
+        std::unique_lock lock(mutex_);
+        ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return FolderExists(path);
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    [[nodiscard]] int asked() {
+        const std::lock_guard lock(mutex_);
+        return asked_;
+    }
+    // Hands the window a folder test that waits here.
+    void holdFor(frmZeit& w, const std::shared_ptr<HeldFolder>& self) {
+        w.setFolderTest([self](const QString& path) { return self->test(path); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int asked_ = 0;
+};
+
+// Runs a function when the watched window is asked to close, before it handles the close.
+class OnClose : public QObject {
+public:
+    explicit OnClose(std::function<void()> then) : then_(std::move(then)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            then_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 // The export waits for the archive folder off the user-interface thread: the clock ticks on, the
-// button says it is saving and takes no second click, and the list follows when the folder
+// button says it is saving and takes no second click, and the list follows soon after the folder
 // answers.
 TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
     frmZeit& w = open();
     w.show();
     const QString caption = w.cmd_Liste->text();
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool released = false;
-    std::atomic<int> tests{0};
-    w.setFolderTest([&](const QString& path) {
-        ++tests;
-        std::unique_lock lock(mutex);
-        answered.wait(lock, [&] { return released; });
-        return FolderExists(path);
-    });
+    auto held = std::make_shared<HeldFolder>();
+    held->holdFor(w, held);
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -357,19 +407,142 @@ TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
     EXPECT_TRUE(takeMessages().empty());
     EXPECT_FALSE(QFile::exists(listFile()));
 
-    {
-        const std::lock_guard lock(mutex);
-        released = true;
-    }
-    answered.notify_all();
-    waitForArchive(w);
-    EXPECT_EQ(tests.load(), 1);
+    held->open();
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.archiveWorkPending(); }, AnswerBound))
+        << "no report within " << AnswerBound << " ms of the folder's answer";
+    EXPECT_EQ(held->asked(), 1);
     EXPECT_EQ(fileBytes(listFile()), ExampleList);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
     EXPECT_TRUE(w.cmd_Liste->isEnabled());
     EXPECT_EQ(w.cmd_Liste->text(), caption);
+}
+
+// The list asked for before the close is written when the folder answers while the close waits,
+// and the close tells so itself: the window may be gone right after.
+TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
+    frmZeit& w = open();
+    w.show();
+    auto held = std::make_shared<HeldFolder>();
+    held->holdFor(w, held);
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
+    OnClose answerAtClose([&held] { held->open(); });
+    w.installEventFilter(&answerAtClose);
+
+    w.close();
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+    EXPECT_EQ(stored(ZeitKey::Text1_0), "Montag") << "the week is stored all the same";
+}
+
+// A folder that still does not answer when the close has waited: the user is told which list
+// was not saved and why, and an answer that comes later writes nothing behind that message.
+TEST_F(ListExportTest, AFolderThatStillHangsAtCloseIsToldAndNothingIsWrittenLater) {
+    frmZeit& w = open();
+    w.show();
+    auto held = std::make_shared<HeldFolder>();
+    held->holdFor(w, held);
+    w.setExportWaitAtClose(std::chrono::milliseconds(200));
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
+
+    w.close();
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "Uhr");
+    EXPECT_EQ(shown[0].text, "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                                 folder + " antwortet nicht.");
+
+    held->open();
+    waitForArchive(w);
+    EXPECT_FALSE(QFile::exists(listFile()));
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// At the program's end the sheet closes with the clock: the same wait and the same report, in a
+// message box, or on standard error when the system asked the program to end (nobody is there
+// to answer a message box at a log-out).
+TEST_F(ListExportTest, AtTheProgramsEndTheHungExportIsToldWhereSomeoneReadsIt) {
+    const struct {
+        const char* name;
+        bool askedBySystem;
+    } rows[] = {{"closed by the user", false}, {"asked to end by the system", true}};
+    const QString notSaved = "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                             folder + " antwortet nicht.";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::FILE* standardError = std::tmpfile();
+        ASSERT_NE(standardError, nullptr);
+        SaveFailures failures(&world.messages, standardError);
+        world.services.saveFailures = &failures;
+        auto held = std::make_shared<HeldFolder>();
+        {
+            WorkTimeOpener opener(world.services, *settings, clock);
+            opener.show();
+            frmZeit* w = opener.window();
+            ASSERT_NE(w, nullptr);
+            w->Zeitgeber.stop();
+            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->pathTestPending(); }, 5000));
+            held->holdFor(*w, held);
+            w->setExportWaitAtClose(std::chrono::milliseconds(100));
+            w->cmd_Liste_Click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
+            // As main() ends the program: on the system's request the failures go to the journal.
+            if (row.askedBySystem) {
+                failures.endingOnRequest();
+            } else {
+                failures.gather();
+            }
+            opener.unloadIfOpen();
+        }
+        world.services.saveFailures = nullptr;
+        std::rewind(standardError);
+        QByteArray printed(4096, '\0');
+        printed.resize(static_cast<qsizetype>(std::fread(
+            printed.data(), 1, static_cast<std::size_t>(printed.size()), standardError)));
+        std::fclose(standardError);
+
+        const auto shown = takeMessages();
+        if (row.askedBySystem) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(QString::fromLocal8Bit(printed), "uhr: " + notSaved + "\n");
+        } else {
+            ASSERT_EQ(shown.size(), 1U);
+            EXPECT_EQ(shown[0].text, notSaved);
+            EXPECT_TRUE(printed.isEmpty());
+        }
+        held->open();
+    }
+}
+
+// A calc while the export waits changes the table, not the list: the file holds the values of
+// the click, the list shows them, and the report says of which moment they are.
+TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportSaysOfWhen) {
+    world.setTime(10, 51, 7);
+    frmZeit& w = open();
+    w.show();
+    auto held = std::make_shared<HeldFolder>();
+    held->holdFor(w, held);
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
+
+    world.setTime(10, 53, 0);
+    w.kommt_h->setEditText("7");
+    w.geht_h->setEditText("17");
+    QTest::mouseClick(w.cmd_calc, Qt::LeftButton);
+    ASSERT_NE(w.txt_woche[2]->text(), "-1,5") << "the calc changed Wednesday";
+    held->open();
+    waitForArchive(w);
+
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    EXPECT_EQ(listLines(w).join("\r\n").toLatin1() + "\r\n", ExampleList);
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert (Stand 10:51)");
 }
 
 } // namespace
