@@ -4,6 +4,7 @@
 #include "platform/screen_choice.h"
 #include "platform/uptime_clock.h"
 #include "platform/user_name.h"
+#include "platform/zone_database.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -15,7 +16,7 @@ namespace uhr {
 
 LocalNow CurrentLocalNow() {
     const QDateTime now = QDateTime::currentDateTime();
-    return {now.date(), now.time()};
+    return {now.date(), now.time(), now.offsetFromUtc()};
 }
 
 QRect ScreenAreaFor(const QRect& window) {
@@ -35,6 +36,7 @@ QRect ScreenAreaFor(const QRect& window) {
 
 Services RealServices() {
     static QtMessageBoxes messages;
+    static ZoneDatabase zones; // the system's local zone
 
     Services services;
     services.now = CurrentLocalNow;
@@ -49,6 +51,7 @@ Services RealServices() {
     services.locale = QLocale::system();
     // XDG_CONFIG_HOME, else ~/.config; the settings store adds "VB and VBA Program Settings".
     services.configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    services.zones = &zones;
     return services;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace uhr {
 
@@ -276,8 +277,9 @@ void Uhr::Zeitgeber_Timer() {
         offset = 0;
     }
 
-    const HandPoints hands =
-        HandEndPoints(timeText, offset, MitteX_, MitteY_, LaengeStdZ_, LaengeMinZ_);
+    const HandTime handTime = HandTimeFor(timeText, offset);
+    const HandPoints hands = HandEndPoints(handTime.timeText, handTime.hourOffset, MitteX_, MitteY_,
+                                           LaengeStdZ_, LaengeMinZ_);
     model_.StdZ.line.setP2({hands.hour.x, hands.hour.y});
     model_.MinZ.line.setP2({hands.minute.x, hands.minute.y});
     model_.SecZ.line.setP2({hands.second.x, hands.second.y});
@@ -296,7 +298,7 @@ void Uhr::Zeitgeber_Timer() {
         model_.lblStadt.text.clear();
         model_.lblStadt.visible = false;
     }
-    Zonen();
+    Zonen(now);
 
     if (Width() == Height()) {
         PaintFace();
@@ -393,20 +395,81 @@ void Uhr::readCity() {
         return;
     }
     city_ = city;
-    cityOffset_ = ZoneOffset(Utf8(city));
+    cityRow_ = ZoneRow(Utf8(city));
     // A text wider than the label shows its middle, as centred text does; of a very long one
     // only that middle is laid out.
     cityLabel_ = MiddleOf(city, LongestCityLabel);
 }
 
 void Uhr::Zonen() {
+    Zonen(services_.now());
+}
+
+void Uhr::Zonen(const LocalNow& now) {
     readCity();
-    if (cityOffset_) {
-        const QString offset = QString::number(*cityOffset_);
+    // A text of no row leaves the offset alone, also one typed into the field.
+    if (cityRow_ != nullptr) {
+        const QString& offset = worldOffset(now);
         if (offsetField() != offset) {
             setOffsetField(offset);
         }
     }
+}
+
+namespace {
+
+constexpr std::int64_t UnixEpochJulianDay = 2440588;
+
+std::int64_t SecondsOfLocal(const LocalNow& now) {
+    return (now.date.toJulianDay() - UnixEpochJulianDay) * 86400 +
+           now.time.msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
+const QString& Uhr::worldOffset(const LocalNow& now) {
+    WorldOffset& held = worldOffset_;
+    TimeZones* zones = cityRow_->zoneId.empty() ? nullptr : services_.zones;
+    // The tick shows the offset the previous tick wrote: work it out for the next second.
+    std::optional<std::int64_t> moment;
+    if (zones != nullptr && now.date.isValid()) {
+        const std::int64_t local = SecondsOfLocal(now);
+        if (now.offsetFromUtc) {
+            moment = local - *now.offsetFromUtc + 1;
+        } else if (const auto guess = zones->localOffsetAt(local)) {
+            // A clock that does not tell its offset: the local zone's, at about that moment.
+            if (const auto offset = zones->localOffsetAt(local - guess->seconds)) {
+                moment = local - offset->seconds + 1;
+            }
+        }
+    }
+    if (held.row == cityRow_ && held.clockOffset == now.offsetFromUtc &&
+        (!moment || (*moment >= held.from && (!held.until || *moment < *held.until)))) {
+        return held.text;
+    }
+
+    held = {cityRow_, now.offsetFromUtc, std::numeric_limits<std::int64_t>::min(), std::nullopt,
+            QString::number(cityRow_->offset)};
+    if (!moment) {
+        return held.text; // no zone data: the table's offset
+    }
+    const std::optional<TimeZones::Offset> city = zones->offsetAt(cityRow_->zoneId, *moment);
+    std::optional<TimeZones::Offset> local = zones->localOffsetAt(*moment);
+    if (!local && now.offsetFromUtc) {
+        // A local zone the database does not know: the clock's own offset, until it changes.
+        local = TimeZones::Offset{*now.offsetFromUtc, std::nullopt};
+    }
+    if (!city || !local) {
+        return held.text;
+    }
+    held.from = *moment;
+    held.until = city->changesAt;
+    if (local->changesAt && (!held.until || *local->changesAt < *held.until)) {
+        held.until = local->changesAt;
+    }
+    held.text = QString::fromStdString(
+        OffsetText(std::int64_t(city->seconds) - local->seconds, numberFormat_));
+    return held.text;
 }
 
 // --- alarm shake ---------------------------------------------------------------------------

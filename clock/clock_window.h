@@ -29,6 +29,7 @@
 namespace uhr {
 
 class SettingsStore;
+struct Zone;
 
 // The round clock window.
 class Uhr : public QWidget, public ClockLink {
@@ -257,14 +258,27 @@ private:
     // The alarm the time sheet set from its leaving time, and that time.
     QString leavingAlarm_;
     QString leavingTime_;
-    // What follows from the city text, worked out when it changes: its zone's offset and what
-    // the city label shows.
+    // What follows from the city text, worked out when it changes: its row of the zone table
+    // and what the city label shows.
     void readCity();
     static constexpr qsizetype LongestCityLabel = 1000;
     static QString MiddleOf(const QString& text, qsizetype length);
     QString city_;
-    std::optional<int> cityOffset_;
+    const Zone* cityRow_ = nullptr;
     QString cityLabel_;
+
+    // Zonen for the tick that reads the clock at now.
+    void Zonen(const LocalNow& now);
+    // The city's offset for the moment after now, looked up again only when the city, the
+    // clock's UTC offset or the time moves out of what the last look-up holds for.
+    const QString& worldOffset(const LocalNow& now);
+    struct WorldOffset {
+        const Zone* row = nullptr;
+        std::optional<int> clockOffset; // the clock's UTC offset it was worked out with
+        std::int64_t from = 0;          // UTC seconds: the moments it holds for
+        std::optional<std::int64_t> until;
+        QString text;
+    } worldOffset_;
 
     QTimer shakeTimer_;
     int shakeStep_ = -1;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace uhr {
 
@@ -18,6 +20,9 @@ class SaveFailures;
 struct LocalNow {
     QDate date;
     QTime time; // with milliseconds, so the tick can wait for the next full second
+    // Seconds the local time is ahead of UTC at that moment, where the clock knows it: it tells
+    // apart the two readings of the hour that the change to winter time repeats.
+    std::optional<int> offsetFromUtc = std::nullopt;
 };
 
 enum class MessageIcon { None, Information };
@@ -32,6 +37,23 @@ public:
                         MessageIcon icon = MessageIcon::None) = 0;
     // A question with Yes (the default button) and No.
     virtual Answer ask(const QString& title, const QString& text) = 0;
+};
+
+// The time-zone database (tzdata through QTimeZone in the real services) and the local zone,
+// so tests can pin both. Moments are UTC seconds since 1970.
+class TimeZones {
+public:
+    struct Offset {
+        int seconds = 0; // ahead of UTC
+        // The zone's next change after the moment asked for; none when it never changes again.
+        std::optional<std::int64_t> changesAt;
+    };
+    virtual ~TimeZones() = default;
+    // A zone by its IANA id ("Europe/Berlin"); nothing when the database lacks it.
+    [[nodiscard]] virtual std::optional<Offset> offsetAt(std::string_view zoneId,
+                                                         std::int64_t moment) = 0;
+    // The local zone; nothing when it is not known.
+    [[nodiscard]] virtual std::optional<Offset> localOffsetAt(std::int64_t moment) = 0;
 };
 
 // Everything the program reads from the machine or asks of the desktop. app fills it with the
@@ -55,6 +77,8 @@ struct Services {
     QLocale locale;
     // The folder that holds "VB and VBA Program Settings" (XDG_CONFIG_HOME on Linux).
     QString configFolder;
+    // The world time's zones; without them the world time keeps its fixed offsets.
+    TimeZones* zones = nullptr;
 };
 
 } // namespace uhr

@@ -15,6 +15,9 @@ TEST(RealServices, FillsEveryService) {
     EXPECT_TRUE(services.openUrl);
     EXPECT_TRUE(services.openFolder);
     EXPECT_NE(services.messages, nullptr);
+    EXPECT_NE(services.zones, nullptr);
+    // the world time needs the moment, not only the wall time
+    EXPECT_TRUE(services.now().offsetFromUtc.has_value());
 }
 
 TEST(RealServices, OpenFolderRefusesWhatIsNoFolder) {

@@ -3,7 +3,13 @@
 namespace uhr::test {
 
 FakeWorld::FakeWorld() {
-    services.now = [this] { return now; };
+    services.now = [this] {
+        LocalNow local = now;
+        if (!local.offsetFromUtc) {
+            local.offsetFromUtc = QDateTime(local.date, local.time, localZone).offsetFromUtc();
+        }
+        return local;
+    };
     services.millisecondsSinceStart = [this] { return uptimeMs; };
     services.userName = [this] { return user; };
     services.screenFor = [this](const QRect&) { return screen; };
@@ -18,6 +24,18 @@ FakeWorld::FakeWorld() {
     services.messages = &messages;
     services.locale = QLocale(QLocale::German, QLocale::Germany);
     services.configFolder = config.path();
+    setLocalZone("Europe/Berlin");
+}
+
+void FakeWorld::setLocalZone(const QByteArray& id) {
+    localZone = QTimeZone(id);
+    zones = std::make_unique<ZoneDatabase>(id);
+    services.zones = zones.get();
+}
+
+void FakeWorld::setUtc(const QDateTime& utc) {
+    const QDateTime local = utc.toTimeZone(localZone);
+    now = {local.date(), local.time(), local.offsetFromUtc()};
 }
 
 } // namespace uhr::test

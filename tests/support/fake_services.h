@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/services.h"
+#include "platform/zone_database.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <deque>
+#include <memory>
 
 namespace uhr::test {
 
@@ -36,8 +40,9 @@ public:
     std::deque<Answer> answers;
 };
 
-// A pinned world: a fixed local time that tests move by hand, one screen, a German locale, a
-// fresh configuration folder, a known user and uptime.
+// A pinned world: a fixed local time that tests move by hand, in a pinned local zone (Berlin)
+// with the machine's zone database, one screen, a German locale, a fresh configuration folder, a
+// known user and uptime.
 class FakeWorld {
 public:
     FakeWorld();
@@ -52,7 +57,17 @@ public:
     QStringList openedFolders;
     QTemporaryDir config;
 
-    void setTime(int h, int m, int s, int ms = 0) { now.time = QTime(h, m, s, ms); }
+    void setTime(int h, int m, int s, int ms = 0) {
+        now.time = QTime(h, m, s, ms);
+        now.offsetFromUtc.reset();
+    }
+
+    // The local zone (an IANA id); the clock's UTC offset follows it unless a test sets one.
+    void setLocalZone(const QByteArray& id);
+    // The local time of a UTC moment, with its offset: also the second reading of a repeated hour.
+    void setUtc(const QDateTime& utc);
+    QTimeZone localZone;
+    std::unique_ptr<ZoneDatabase> zones;
 };
 
 } // namespace uhr::test
