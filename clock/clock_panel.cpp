@@ -11,7 +11,7 @@
 #include "widgets/list_box.h"
 #include "widgets/typed_key.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -308,34 +308,38 @@ void Uhr::txtHeight_KeyPress(char16_t code) {
         return;
     }
     if (const std::optional<double> size = number(txtHeight->text())) {
-        if (*size < 1000) {
-            txtHeight->setText(QStringLiteral("1000"));
-        }
-        if (*size > 9999) {
-            txtHeight->setText(QStringLiteral("9999"));
-        }
-        setHeight(number(txtHeight->text()).value_or(DefaultSide));
+        setHeight(boundedSide(*size));
         txtHeight->setText(QString::number(Height()));
     } else {
         txtHeight->setText(QStringLiteral("2220"));
     }
     setWidth(Height());
-    Frame1->hide();
+    hidePanel();
     Rund();
     storeSoon_.now();
 }
 
+void Uhr::hidePanel() {
+    if (Frame1 == nullptr) {
+        return;
+    }
+    // Keys typed at the round clock must not go on into a hidden field: the focus goes to the
+    // window itself, which takes no text.
+    if (Frame1->isAncestorOf(QApplication::focusWidget()) || Frame1->hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    Frame1->hide();
+}
+
 void Uhr::closeIt() {
     if (const std::optional<double> size = number(sizeText())) {
-        setHeight(std::max(*size, MinSide));
+        setHeight(boundedSide(*size));
     } else {
         setSizeText(QStringLiteral("2220"));
     }
     setSizeText(QString::number(Height()));
     setWidth(Height());
-    if (Frame1) {
-        Frame1->hide();
-    }
+    hidePanel();
     Rund();
 }
 
@@ -350,7 +354,9 @@ bool Uhr::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Delete, the arrows and Tab type no character: they are not filtered
         const std::optional<char16_t> typed = TypedCharacter(*key);
-        if (watched == txtWorldtime && typed && !OffsetKeyPasses(*typed)) {
+        // Escape closes the panel from this field as from every other control.
+        if (watched == txtWorldtime && typed && key->key() != Qt::Key_Escape &&
+            !OffsetKeyPasses(*typed)) {
             return true; // the typed character is dropped
         }
         if (watched == txtHeight && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -419,8 +425,7 @@ void Uhr::imgOpen_Click() {
 void Uhr::imgRight_Click() {
     // A size field that is no number docks as for the default size.
     const QRect screen = screenTwips();
-    setLeft(screen.x() + screen.width() -
-            std::max(number(sizeText()).value_or(DefaultSide), MinSide));
+    setLeft(screen.x() + screen.width() - boundedSide(number(sizeText()).value_or(DefaultSide)));
     closePanel();
 }
 

@@ -86,6 +86,20 @@ int Uhr::applicablePixels(double twips, int most) const {
     return static_cast<int>(std::clamp(RoundHalfEven(twips / TwipsPerPixel), 1.0, double(most)));
 }
 
+double Uhr::boundedSide(double twips) const {
+    // Whole pixels, so the window the system reports is no larger than the bound.
+    const QRect screen = services_.screenFor(geometry());
+    double most = MaxSide;
+    if (const int side = std::min(screen.width(), screen.height()); side > 0) {
+        most = std::min(most, double(side) * TwipsPerPixel); // no screen known: no such bound
+    }
+    most = std::floor(most / TwipsPerPixel) * TwipsPerPixel;
+    if (std::isnan(twips)) {
+        return std::min(MinSide, most);
+    }
+    return std::min(std::max(twips, MinSide), most);
+}
+
 void Uhr::setLeft(double twips) {
     move(static_cast<int>(std::clamp(RoundHalfEven(twips / TwipsPerPixel), -1e6, 1e6)), y());
 }
@@ -148,10 +162,10 @@ void Uhr::Form_Load() {
     if (!number(sizeText())) {
         setSizeText(QStringLiteral("2220"));
     }
-    double side = number(sizeText()).value_or(DefaultSide);
-    if (side < MinSide) {
-        side = MinSide;
-        setSizeText(QString::number(MinSide));
+    const double stored = number(sizeText()).value_or(DefaultSide);
+    const double side = boundedSide(stored);
+    if (side != stored) {
+        setSizeText(QString::number(side));
     }
     setWidth(side);
     setHeight(side);

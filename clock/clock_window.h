@@ -192,9 +192,14 @@ private:
     [[nodiscard]] std::optional<double> number(const QString& text) const;
     [[nodiscard]] QString shortDate(const QDate& date) const;
     [[nodiscard]] int applicablePixels(double twips, int most) const;
+    // A clock's side in twips as the window applies it: at least the smallest clock, at most
+    // the largest one and the smaller side of the screen that holds the clock.
+    [[nodiscard]] double boundedSide(double twips) const;
     void openPanel();
     // "weiter", Escape and docking: closeIt, and the values saved at once.
     void closePanel();
+    // Hides the panel; the focus leaves its controls for the window.
+    void hidePanel();
     void applyFaceAgain();
 
     Services& services_;

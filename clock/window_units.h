@@ -11,5 +11,7 @@ inline constexpr double DefaultSide = 2220;
 // The smallest clock, as the size field's Enter key applies it: a smaller one (a typed "0") would
 // leave the user a clock of a pixel or none, at every later start too.
 inline constexpr double MinSide = 1000;
+// The largest clock the size field's Enter key applies; the screen may allow less.
+inline constexpr double MaxSide = 9999;
 
 } // namespace uhr

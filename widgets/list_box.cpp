@@ -51,6 +51,9 @@ ListBox::ListBox(QWidget* parent, const QStringList& items, const QString& text)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // Qt's box takes an item that has the typed text when the field loses the focus (Tab, a
+    // click elsewhere, another window): leaving the field picks nothing here.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     addItems(items);
     setCurrentIndex(-1);
     setEditText(text);
@@ -67,9 +70,11 @@ void ListBox::showPopup() {
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
+    // Return, and Enter of the keypad (with the keypad modifier), in the edit field choose no
+    // item that has the typed text.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(view() != nullptr && view()->isVisible())) {
-        event->accept(); // Enter in the edit field chooses no item that has the typed text
+        event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);

@@ -10,8 +10,9 @@ namespace uhr {
 
 // An editable drop-down list as the program's users expect it, not as Qt's defaults make it: a
 // typed text stays as typed (no completion from the items, and Enter picks no item, also not one
-// that matches in another letter case), nothing is added to the list, and the mouse wheel turns
-// only an open list. An item is chosen only by picking it from the list, by mouse or keyboard.
+// that matches in another letter case, and leaving the field picks none), nothing is added to the
+// list, and the mouse wheel turns only an open list. An item is chosen only by picking it from
+// the list, by mouse or keyboard.
 class ListBox : public QComboBox {
 public:
     ListBox(QWidget* parent, const QStringList& items, const QString& text);

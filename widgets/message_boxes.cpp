@@ -1,17 +1,43 @@
 #include "widgets/message_boxes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
 
 namespace uhr {
 
 namespace {
 
+// Keeps a box above every other window once it is on the screen: the clock floats above the
+// others, and a box beneath it could not be seen. Set before the box is shown, the flag is lost
+// on X11 for a transient dialog; once it is mapped the window manager takes it.
+class KeepAboveWhenShown final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* box = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, box, [box] {
+                if (QWindow* window = box->windowHandle(); window != nullptr && box->isVisible()) {
+                    window->setFlag(Qt::WindowStaysOnTopHint, true);
+                }
+            });
+        }
+        return false;
+    }
+};
+
 std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons) {
-    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons);
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, QtMessageBoxes::owner());
     // Texts are plain: a "<" in a file name must show as typed.
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
+    box->installEventFilter(new KeepAboveWhenShown(box.get()));
     return box;
 }
 
@@ -32,6 +58,24 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::askBox(const QString& title, const 
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);
     return box;
+}
+
+QWidget* QtMessageBoxes::owner() {
+    // A box asked for from another box stands over that one.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    // No window of the program has the keyboard (the clock is shown without taking it): one that
+    // is on the screen.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 Answer QtMessageBoxes::answerOf(const QMessageBox& box) {

@@ -9,7 +9,9 @@
 
 namespace uhr {
 
-// The message boxes of the program: application-modal QMessageBoxes with the title as given.
+// The message boxes of the program: application-modal QMessageBoxes with the title as given,
+// transient for the window that asked (the active one) and kept above every window, the clock
+// on top included.
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void inform(const QString& title, const QString& text,
@@ -21,6 +23,9 @@ public:
     informBox(const QString& title, const QString& text, MessageIcon icon);
     [[nodiscard]] static std::unique_ptr<QMessageBox> askBox(const QString& title,
                                                              const QString& text);
+    // The window a box belongs to: the active modal box, else the active window, else a shown
+    // window of the program; null when none is shown.
+    [[nodiscard]] static QWidget* owner();
     // Yes only when the Yes button was pressed; Escape or closing the box is No.
     [[nodiscard]] static Answer answerOf(const QMessageBox& box);
 };

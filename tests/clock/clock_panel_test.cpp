@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace uhr {
 namespace {
@@ -236,7 +238,7 @@ TEST_F(ClockPanelTest, WeiterAppliesTheSize) {
         {"below the smallest clock", "300", 1005, "1005"},
         {"below one pixel", "3", 1005, "1005"},
         {"negative", "-500", 1005, "1005"},
-        {"larger than the screen", "99999999", 11520, "11520"},
+        {"larger than the largest clock", "99999999", 9990, "9990"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +286,87 @@ TEST_F(ClockPanelTest, ASizeBelowTheSmallestClockBecomesTheSmallest) {
         again.ensurePanel();
         EXPECT_EQ(again.txtHeight->text(), "1000");
     }
+}
+
+// However a size is applied, the clock is at most 9999 twips and at most the smaller side of the
+// screen that holds it, in whole pixels, after the floor of the smallest clock; the field shows
+// what was applied and the unload stores it.
+TEST_F(ClockPanelTest, ASizeTheScreenCannotHoldIsBounded) {
+    struct Screen {
+        const char* name;
+        QRect available;
+        int most; // twips
+    } screens[] = {
+        {"1280 x 768", {0, 0, 1280, 768}, 9990},
+        {"a low screen", {0, 0, 640, 300}, 4500},
+        {"a narrow screen beside another", {1280, 0, 250, 900}, 3750},
+        {"smaller than the smallest clock", {0, 0, 50, 60}, 750},
+    };
+    struct Size {
+        const char* typed;
+        double number; // as the German locale reads it
+    } sizes[] = {
+        {"99999", 99999}, {"3000.5", 30005}, {"12000", 12000}, {"4000", 4000}, {"500", 500}};
+    enum class Way { Enter, Weiter, Docking, StartUp };
+    const std::pair<Way, const char*> ways[] = {{Way::Enter, "Enter"},
+                                                {Way::Weiter, "weiter"},
+                                                {Way::Docking, "docking"},
+                                                {Way::StartUp, "start-up"}};
+    for (const Screen& screen : screens) {
+        world.screen = screen.available;
+        for (const Size& size : sizes) {
+            for (const auto& [way, wayName] : ways) {
+                SCOPED_TRACE(std::string(screen.name) + ", " + size.typed + ", " + wayName);
+                const double floored = std::max(size.number, 1000.0);
+                const bool bounded = floored >= screen.most;
+                const int side = bounded ? screen.most : NearestPixelTwips(floored);
+                if (way == Way::StartUp) {
+                    ASSERT_TRUE(writeSettings(*settings, {{UhrKey::txtHeight, size.typed}}));
+                    Uhr::Callbacks none;
+                    none.unloadAllForms = [] {};
+                    Uhr again(world.services, *settings, none);
+                    again.Form_Load();
+                    again.Zeitgeber.stop();
+                    EXPECT_EQ(again.Height(), side);
+                    EXPECT_EQ(again.Width(), side);
+                    const double applied = bounded ? screen.most : floored;
+                    const QString field = applied == size.number ? QString::fromUtf8(size.typed)
+                                                                 : QString::number(applied);
+                    EXPECT_EQ(again.sizeText(), field);
+                    again.close();
+                    EXPECT_EQ(stored(UhrKey::txtHeight), field);
+                    continue;
+                }
+                uhr->move(screen.available.topLeft());
+                rightClick();
+                ASSERT_TRUE(uhr->Frame1->isVisible());
+                uhr->txtHeight->setText(QString::fromUtf8(size.typed));
+                switch (way) {
+                case Way::Enter:
+                    uhr->txtHeight->setFocus();
+                    QTest::keyClick(uhr->txtHeight, Qt::Key_Return);
+                    break;
+                case Way::Weiter:
+                    QTest::mouseClick(uhr->cmd_ok, Qt::LeftButton);
+                    break;
+                case Way::Docking:
+                    uhr->imgRight_Click();
+                    // flush with the right edge of the screen
+                    EXPECT_EQ(uhr->Left() + uhr->Width(),
+                              (screen.available.x() + screen.available.width()) * 15);
+                    break;
+                case Way::StartUp:
+                    break;
+                }
+                EXPECT_FALSE(uhr->Frame1->isVisible());
+                EXPECT_EQ(uhr->Height(), side);
+                EXPECT_EQ(uhr->Width(), side);
+                EXPECT_EQ(uhr->txtHeight->text(), QString::number(side));
+            }
+        }
+    }
+    uhr->close();
+    EXPECT_EQ(stored(UhrKey::txtHeight), uhr->txtHeight->text());
 }
 
 TEST_F(ClockPanelTest, DockingAtTheRightEdge) {
@@ -514,6 +597,98 @@ TEST_F(ClockPanelTest, ValuesAreSavedSoonAfterTheyChange) {
     uhr->mouseUpOn(Uhr::Element::Face);
     EXPECT_EQ(stored(UhrKey::uhrLeft), QString::number(uhr->Left()));
     EXPECT_EQ(stored(UhrKey::txtWorldtime), "3");
+}
+
+// However the panel closes, the focus leaves its controls for the clock window, which takes no
+// text: a key typed at the round clock changes no hidden field, and the context-menu key opens
+// the panel again instead of a field's edit menu.
+TEST_F(ClockPanelTest, TheFocusLeavesThePanelWhenItCloses) {
+    uhr->show();
+    QApplication::setActiveWindow(uhr.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(uhr.get()));
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> field; // where the focus is when the panel closes
+        std::function<void()> close;
+    };
+    const std::vector<Row> rows = {
+        {"weiter after the size field", [this] { return uhr->txtHeight; },
+         [this] { QTest::mouseClick(uhr->cmd_ok, Qt::LeftButton); }},
+        {"weiter by Space", [this] { return uhr->cmd_ok; },
+         [this] { QTest::keyClick(uhr->cmd_ok, Qt::Key_Space); }},
+        {"Escape in the alarm list", [this] { return uhr->Wecker; },
+         [this] { QTest::keyClick(uhr->Wecker, Qt::Key_Escape); }},
+        {"Escape in the offset field", [this] { return uhr->txtWorldtime; },
+         [this] { QTest::keyClick(uhr->txtWorldtime, Qt::Key_Escape); }},
+        {"Enter in the size field", [this] { return uhr->txtHeight; },
+         [this] { QTest::keyClick(uhr->txtHeight, Qt::Key_Return); }},
+        {"docking", [this] { return uhr->txtStadt; }, [this] { uhr->imgRight_Click(); }},
+        {"the time sheet's closeIt", [this] { return uhr->Combo1; }, [this] { uhr->closeIt(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rightClick();
+        ASSERT_TRUE(uhr->Frame1->isVisible());
+        row.field()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row.field()->hasFocus());
+        uhr->setAlarmText("kein Wecken");
+        const QString size = uhr->sizeText();
+        const QString offset = uhr->txtWorldtime->text();
+        row.close();
+        ASSERT_FALSE(uhr->Frame1->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), uhr.get());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+        EXPECT_EQ(uhr->sizeText(), size);
+        EXPECT_EQ(uhr->alarmText(), "kein Wecken");
+        EXPECT_EQ(uhr->txtWorldtime->text(), offset);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+        EXPECT_TRUE(uhr->Frame1->isVisible()) << "the context-menu key did not open the panel";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(uhr->Frame1->isVisible());
+    }
+}
+
+// Escape passes the offset field's key filter and closes the panel, as from every other control:
+// with the text X11 gives it and without.
+TEST_F(ClockPanelTest, EscapeInTheOffsetFieldClosesThePanel) {
+    uhr->show();
+    QApplication::setActiveWindow(uhr.get());
+    for (const QString& text : {QStringLiteral("\x1b"), QString()}) {
+        SCOPED_TRACE(text.isEmpty() ? "without text" : "with its text");
+        rightClick();
+        uhr->txtWorldtime->setFocus();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, text);
+        QApplication::sendEvent(uhr->txtWorldtime, &escape);
+        EXPECT_FALSE(uhr->Frame1->isVisible());
+        EXPECT_EQ(uhr->Width(), uhr->Height());
+    }
+}
+
+// Leaving the face list by Tab or a click elsewhere picks nothing: the typed number is no face.
+TEST_F(ClockPanelTest, LeavingTheFaceListChoosesNoFace) {
+    rightClick();
+    uhr->show();
+    QApplication::setActiveWindow(uhr.get());
+    ASSERT_TRUE(writeSettings(*settings, {{UhrKey::lbl_TYPE, "3"}}));
+    uhr->Combo1_Click(3);
+    const int face = uhr->currentFace();
+    for (const char* leave : {"Tab", "click elsewhere"}) {
+        SCOPED_TRACE(leave);
+        uhr->Combo1->setFocus();
+        uhr->Combo1->lineEdit()->clear();
+        QTest::keyClicks(uhr->Combo1, QStringLiteral("7"));
+        if (std::string(leave) == "Tab") {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            QApplication::sendEvent(uhr->Combo1, &tab);
+        } else {
+            uhr->txtHeight->setFocus(Qt::MouseFocusReason);
+        }
+        EXPECT_FALSE(uhr->Combo1->hasFocus());
+        EXPECT_EQ(uhr->Combo1->currentText(), "7");
+        EXPECT_EQ(uhr->currentFace(), face);
+        EXPECT_EQ(uhr->lbl_TYPE, "3");
+        EXPECT_EQ(stored(UhrKey::lbl_TYPE), "3");
+    }
 }
 
 // The panel by keyboard: the context-menu key and Shift+F10 open it, Escape closes it as

@@ -389,7 +389,7 @@ TEST_F(ClockWindowTest, EnterInTheSizeField) {
         bool panelCloses;
     } cases[] = {
         {"below 1000", "500", "1005", 1005, true},
-        {"above 9999", "12000", "10005", 10005, true},
+        {"above 9999: the largest whole pixels below", "12000", "9990", 9990, true},
         {"whole pixels", "1234", "1230", 1230, true},
         {"no number keeps the height", "abc", "2220", 2220, true},
         {"empty does nothing", "", "", 2220, false},

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,57 @@ TEST(QtMessageBoxes, InformReturnsWhenOkIsPressed) {
     });
     messages.inform("Uhr", "Datei wurde gespeichert");
     EXPECT_TRUE(shown);
+}
+
+// A box belongs to the window that asked, the active one, so that the window manager keeps it
+// over that window; without an active window to one that is shown.
+TEST(QtMessageBoxes, TheBoxBelongsToTheWindowThatAsked) {
+    QWidget clock;
+    QWidget sheet;
+    clock.show();
+    sheet.show();
+    for (QWidget* asking : {&clock, &sheet}) {
+        SCOPED_TRACE(asking == &clock ? "the clock" : "the time sheet");
+        asking->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(asking));
+        ASSERT_EQ(QApplication::activeWindow(), asking);
+        EXPECT_EQ(
+            QtMessageBoxes::informBox("Uhr", "Eintrag gelöscht", MessageIcon::None)->parentWidget(),
+            asking);
+        EXPECT_EQ(QtMessageBoxes::askBox("Uhr", "Wirklich?")->parentWidget(), asking);
+    }
+    QApplication::setActiveWindow(nullptr);
+    sheet.hide();
+    EXPECT_EQ(QtMessageBoxes::informBox("Uhr", "x", MessageIcon::None)->parentWidget(), &clock);
+    clock.hide();
+    EXPECT_EQ(QtMessageBoxes::informBox("Uhr", "x", MessageIcon::None)->parentWidget(), nullptr);
+}
+
+// Once on the screen, a box stands above every window, the clock that floats above the others
+// included.
+TEST(QtMessageBoxes, AShownBoxIsKeptAboveTheOtherWindows) {
+    QWidget clock;
+    clock.show();
+    QApplication::setActiveWindow(&clock);
+    QtMessageBoxes messages;
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question ? "question" : "report");
+        bool above = false;
+        whenBoxShows([&above](QMessageBox& box) {
+            // the flag is set once the box is mapped, one turn of the event loop later
+            QTimer::singleShot(0, &box, [&above, &box] {
+                above = box.windowHandle() != nullptr &&
+                        box.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+        });
+        if (question) {
+            EXPECT_EQ(messages.ask("Uhr", "Wirklich?"), Answer::No);
+        } else {
+            messages.inform("Uhr", "Eintrag war erfolgreich.");
+        }
+        EXPECT_TRUE(above);
+    }
 }
 
 } // namespace
