@@ -10,6 +10,30 @@ start_other_window 300x100+600+500 "Arbeit"
 xdotool windowactivate --sync "$other"
 wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "xmessage has no focus"
 
+# The program's message box: a window of the program that is transient for another.
+find_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^uhr$' 2>/dev/null); do
+        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# True when window $1 is above window $2 in the window manager's stacking order.
+stacked_above() {
+    local i=0 upper=-1 lower=-1 id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+        [ $((id)) -eq "$1" ] && upper=$i
+        [ $((id)) -eq "$2" ] && lower=$i
+        i=$((i + 1))
+    done
+    [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
 note "start: mapped at its default place and size"
 # the time sheet would open at start and take the focus; it has a test of its own
 mkdir -p "$(dirname "$(settings_file uhr)")"
@@ -51,10 +75,39 @@ wait_for 5 sh -c "! xprop -id $clock _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
     fail "unchecked, the clock is still above the other windows"
 check1
 expect_state "$clock" _NET_WM_STATE_ABOVE "checked again, the clock is not above other windows"
+
+note "a message box stands above the clock that floats above the others"
+# cmd_auto "AutoStart": the panel at 147 + 126, 30; 99 x 19 pixels
+xdotool mousemove $((67 + 147 + 126 + 50)) $((67 + 30 + 9)) click 1
+wait_for 10 find_box || fail "no message box after AutoStart"
+box=$(find_box)
+transient=$(xprop -id "$box" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ $((transient)) -eq "$clock" ] ||
+    fail "the box is transient for $transient, not for the clock $(printf 0x%x "$clock")"
+wait_for 5 stacked_above "$box" "$clock" ||
+    fail "the box is beneath the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+sleep 0.3
+"$SHOT" "$SHOTS/message_box.png" 0 0 640 400 || fail "no screenshot"
+xdotool windowactivate --sync "$box" 2>/dev/null
+xdotool key Return
+wait_for 5 sh -c '! find_box' || wait_for 5 box_gone "$box" || fail "the box did not close on Return"
+[ -f "$XDG_CONFIG_HOME/autostart/Uhr.desktop" ] || fail "AutoStart wrote no entry"
+
+note "leaving the face list picks nothing; the keyboard leaves the panel with weiter"
+# Combo1: the panel at 147 + 70, 6; 50 x 21 pixels. "7" typed, then Tab: no face is chosen.
+xdotool mousemove $((67 + 147 + 70 + 20)) $((67 + 6 + 10)) click 1
+xdotool key ctrl+a type 7
+xdotool key Tab
+# txtHeight: the panel at 147 + 77, 72; 43 x 22 pixels; the focus stays there until weiter
+xdotool mousemove $((67 + 147 + 77 + 20)) $((67 + 72 + 11)) click 1
 # cmd_ok "weiter": the panel at 147 + 14, 3; 50 x 23 pixels
 xdotool mousemove $((67 + 147 + 14 + 25)) $((67 + 3 + 11)) click 1
 expect_geometry "$clock" "67 67 148 148" "panel closed"
 expect_shape "$clock" -gt 1 "the clock is not round again"
+# typed at the round clock: no hidden field takes it (the size is checked when the program ends)
+xdotool key 9
+sleep 0.3
+"$SHOT" "$SHOTS/clock_after_panel.png" 40 40 200 200 || fail "no screenshot"
 
 note "drag with edge snapping, the place stored after the release"
 # grab at (20, 74) in the clock, 300 x 1110 twips; to x 22: the left edge would be at 30 twips
@@ -71,4 +124,19 @@ close_clock "$clock"
 expect_clock_keys
 expect_stored uhr txtHeight 2220
 expect_stored uhr Digi ON
+expect_stored uhr lbl_TYPE 2
+
+note "a stored size larger than the largest clock starts the largest whole-pixel clock"
+sed -i 's/^txtHeight=.*/txtHeight=99999/' "$(settings_file uhr)"
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
+clock=$(find_window Uhr)
+# 9999 twips in whole pixels: 666; the screen (800 pixels high) would allow 12000 twips
+size_is() { [ "$(geometry "$1" | cut -d' ' -f3-)" = "$2" ]; }
+wait_for 5 size_is "$clock" "666 666" || fail "the largest clock: geometry $(geometry "$clock")"
+sleep 1.2
+"$SHOT" "$SHOTS/largest_clock.png" 0 300 700 700 || fail "no screenshot"
+close_clock "$clock"
+expect_stored uhr txtHeight 9990
 note "passed"
