@@ -1,5 +1,7 @@
 #include "clock/clock_window.h"
 #include "platform/alarm_notification.h"
+#include "platform/bus_thread.h"
+#include "platform/desktop_notifications.h"
 #include "app/command_line.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -91,12 +94,13 @@ int main(int argc, char* argv[]) {
     };
     // The alarm reaches the user through the desktop's notifications too; a click on one brings
     // the time sheet, as the alarm itself does.
-    uhr::AlarmNotification notification([] { return QDBusConnection::sessionBus(); },
-                                        [&workTime] {
-                                            if (workTime) {
-                                                workTime->show();
-                                            }
-                                        });
+    auto desktopNotifications =
+        std::make_unique<uhr::DesktopNotifications>([] { return QDBusConnection::sessionBus(); });
+    uhr::AlarmNotification notification(*desktopNotifications, [&workTime] {
+        if (workTime) {
+            workTime->show();
+        }
+    });
     callbacks.alarmRang = [&notification](const QString& alarm, const QString& leavingTime) {
         notification.notify(alarm, leavingTime);
     };
@@ -130,5 +134,12 @@ int main(int argc, char* argv[]) {
     workTime.reset();
     // Once both windows have stored: one message for every file that could not be saved.
     saveFailures.tell();
+    // A bus that never answered holds its thread inside libdbus, and Qt's bus machinery, which
+    // the exit handlers would wait for without end: everything is stored, so end without them.
+    desktopNotifications.reset();
+    if (uhr::BusThread::anyLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

@@ -1,0 +1,49 @@
+#include "platform/bus_thread.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+
+#include <atomic>
+
+namespace uhr {
+
+namespace {
+
+// Enough for a bus that answers late; a bus that never answers holds the thread for good.
+constexpr int EndWaitMs = 2000;
+
+std::atomic<bool> leftRunning{false};
+
+} // namespace
+
+BusThread::BusThread() : thread_(new QThread) {
+    thread_->setObjectName(QStringLiteral("bus"));
+    thread_->start();
+}
+
+BusThread::~BusThread() {
+    thread_->quit();
+    if (thread_->wait(QDeadlineTimer(EndWaitMs))) {
+        delete thread_;
+    } else {
+        // Deleting a running QThread aborts the program: it is left to the bus, and so are the
+        // objects it holds, which end with it should the bus ever answer.
+        leftRunning = true;
+    }
+}
+
+void BusThread::adopt(QObject* object) {
+    object->moveToThread(thread_);
+    // Deleted on its own thread, after the last job.
+    QObject::connect(thread_, &QThread::finished, object, &QObject::deleteLater);
+}
+
+bool BusThread::anyLeftRunning() {
+    return leftRunning;
+}
+
+void PostTo(QObject* receiver, std::function<void()> job) {
+    QMetaObject::invokeMethod(receiver, std::move(job), Qt::QueuedConnection);
+}
+
+} // namespace uhr

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/bus_thread.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <array>
+#include <functional>
+
+namespace uhr {
+
+// What the program tells through the desktop's notifications; each kind replaces the last one
+// of its kind on the screen.
+enum class NoticeKind { Alarm, Away };
+
+struct Notice {
+    QString summary;
+    QString body;
+    QStringList actions; // pairs of action key and label
+    QVariantMap hints;
+    // Offered only where the server shows actions: without them the notice would be useless.
+    bool onlyWithActions = false;
+};
+
+// The desktop's notification service (org.freedesktop.Notifications). Everything that reaches
+// the bus runs on a thread of its own, from the first connect on, so a bus that accepts and never
+// answers, or one that is stopped, never holds the window. Without a service nothing happens.
+class DesktopNotifications : public QObject {
+    Q_OBJECT
+public:
+    // connectBus is called once, on the bus thread, at the first notice: finding no bus can take
+    // a while (libdbus tries to launch one), and most starts never tell anything.
+    explicit DesktopNotifications(std::function<QDBusConnection()> connectBus,
+                                  QObject* parent = nullptr);
+    ~DesktopNotifications() override;
+
+    // onAction runs on this object's thread with the key of the action the user chose on this
+    // notice (as long as it is the last one of its kind).
+    void show(NoticeKind kind, const Notice& notice,
+              std::function<void(const QString& action)> onAction);
+
+private:
+    class Worker;
+    BusThread thread_;
+    Worker* worker_;
+    std::array<std::function<void(const QString&)>, 2> onAction_;
+};
+
+} // namespace uhr

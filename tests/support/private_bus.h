@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace uhr::test {
+
+// A message bus of the test's own (dbus-daemon --session), ended with the test.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    [[nodiscard]] const QString& address() const { return address_; }
+    [[nodiscard]] qint64 pid() const { return daemon_.processId(); }
+    // SIGSTOP and SIGCONT: a bus that accepts and queues but never answers meanwhile.
+    void stop();
+    void resume();
+
+private:
+    QProcess daemon_;
+    QString address_;
+    bool stopped_ = false;
+};
+
+// An address that accepts connections and never answers: a socket that listens and never
+// accepts (the kernel completes the connect all the same). Closing it resets the callers.
+class SilentBus {
+public:
+    SilentBus();
+    ~SilentBus();
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+
+    [[nodiscard]] const QString& address() const { return address_; }
+    void close();
+    // Closes after ms from a thread of its own: what a fault that waits on the window's thread
+    // for the bus then shows as a long stall instead of a test that never ends.
+    void closeAfter(int ms);
+
+private:
+    QString folder_;
+    QString address_;
+    std::atomic<int> socket_{-1};
+    std::thread closer_;
+};
+
+// The notification service as a desktop has it: records each Notify and answers with a new id.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Call {
+        QString appName;
+        uint replacesId = 0;
+        QString appIcon, summary, body;
+        QStringList actions;
+        QVariantMap hints;
+        int expireTimeout = 0;
+        uint id = 0; // what the service answered
+    };
+    std::vector<Call> calls;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"),
+                             QStringLiteral("sound")};
+    int capabilityCalls = 0;
+
+    // Registers the service on its own connection to address; false when that fails.
+    bool registerOn(const QString& address, const QString& connectionName);
+    [[nodiscard]] QDBusConnection connection() const;
+    // The user chose action on the notification with id, as the server tells it.
+    bool invoke(uint id, const QString& action);
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout);
+    QStringList GetCapabilities();
+
+private:
+    QString connectionName_;
+    uint nextId_ = 41;
+};
+
+} // namespace uhr::test
