@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QLockFile>
 #include <QString>
 
 #include <functional>
@@ -12,10 +10,22 @@ namespace uhr {
 // One program per user and display. The first start listens on a local socket; a later start
 // finds it there, asks it to show itself and ends. A lock beside the socket keeps two starts at
 // the same moment from both becoming the first; the socket of a program that died is taken over.
+// The socket's folder is checked before every use: it must still be this user's own, mode 0700,
+// and no link.
 class SingleInstance {
 public:
-    // socketPath: a path in a folder only the user can enter.
+    // What a caller may send and for how long the program listens to it: one short line, within
+    // a second. More open connections than MaxConnections wait until one is done.
+    static constexpr int RequestDeadlineMilliseconds = 1000;
+    static constexpr int MaxRequestBytes = 64;
+    static constexpr int MaxConnections = 8;
+
+    // socketPath: in a folder only this user can enter (InstanceSocketPath). Empty: no place
+    // was found, so every start runs.
     explicit SingleInstance(QString socketPath);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this is the program to run: it holds the lock until listen(), and then runs show
     // on every later start. False when another one runs and was asked to show itself.
@@ -23,18 +33,31 @@ public:
     // Listens for later starts (once the windows are up: a later start waits for the lock
     // meanwhile) and lets go of the lock.
     void listen();
+    // Open connections of callers just now (for the tests of the limits).
+    [[nodiscard]] int openConnections() const;
+
+    class Server;
 
 private:
-    bool askTheOther() const;
-    void answer(QLocalSocket* socket);
+    void unlock();
 
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    int lockFd_ = -1;
+    std::unique_ptr<Server> server_;
     std::function<void()> show_;
 };
 
-// Where the program of this user on this display listens.
+// Where the program of this user on this display listens: "uhr-<display>.socket" (every
+// character of the display's name but letters and digits an "_") in the first usable of
+// runtimeFolder ($XDG_RUNTIME_DIR) and <temporaryFolder>/uhr-<uid>, which is made when missing.
+// A folder is usable when it is this user's own, mode 0700 and no link, and the socket's path
+// fits a socket address. Empty when none is: the program then runs without a socket.
+[[nodiscard]] QString InstanceSocketPath(const QString& runtimeFolder, const QString& display,
+                                         const QString& temporaryFolder);
+// The same from the environment: XDG_RUNTIME_DIR, DISPLAY (else WAYLAND_DISPLAY) and /tmp.
 [[nodiscard]] QString InstanceSocketPath();
+
+// True when path is a folder of this user with mode 0700, not a link.
+[[nodiscard]] bool IsPrivateFolder(const QString& path);
 
 } // namespace uhr

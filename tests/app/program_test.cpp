@@ -1,9 +1,9 @@
 #include "tests/support/file_bytes.h"
+#include "tests/support/local_socket.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,17 +103,7 @@ protected:
 
     // True once a program answers on the socket: its windows are up and its loop runs.
     [[nodiscard]] bool answers() const {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (!socket.waitForConnected(1000)) {
-            return false;
-        }
-        socket.write("show\n");
-        QByteArray reply;
-        while (!reply.contains('\n') && socket.waitForReadyRead(1000)) {
-            reply += socket.readAll();
-        }
-        return reply == "ok\n";
+        return uhr::test::AskLocalSocket(socketPath(), "show\n") == "ok\n";
     }
 
     static bool ended(QProcess* process) {
