@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -64,7 +65,7 @@ int openLock(const QByteArray& path) {
         return -1;
     }
     const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return -1;
     }
@@ -171,7 +172,12 @@ struct Caller {
 
 class SingleInstance::Server {
 public:
-    Server(int fd, std::function<void()>& show) : fd_(fd), show_(show) {
+    Server(int fd, QByteArray path, std::function<void()>& show)
+        : fd_(fd), path_(std::move(path)), show_(show) {
+        struct stat entry {};
+        if (::lstat(path_.constData(), &entry) == 0) {
+            bound_ = {entry.st_dev, entry.st_ino};
+        }
         incoming_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
         QObject::connect(incoming_.get(), &QSocketNotifier::activated, &context_,
                          [this] { takeCallers(); });
@@ -182,6 +188,12 @@ public:
         callers_.clear();
         incoming_.reset();
         ::close(fd_);
+        // The socket goes with the program, unless a later one has put its own there.
+        struct stat entry {};
+        if (::lstat(path_.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode) &&
+            std::pair{entry.st_dev, entry.st_ino} == bound_) {
+            ::unlink(path_.constData());
+        }
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -270,6 +282,8 @@ private:
     }
 
     int fd_;
+    QByteArray path_;
+    std::pair<dev_t, ino_t> bound_{};
     std::function<void()>& show_;
     QObject context_;
     std::unique_ptr<QSocketNotifier> incoming_;
@@ -317,10 +331,16 @@ void SingleInstance::listen() {
         unlock();
         return;
     }
+    const QString folder = QFileInfo(socketPath_).path();
+    if (!IsPrivateFolder(folder)) {
+        std::fprintf(stderr, "uhr: %s is no private folder; not listening\n", qPrintable(folder));
+        unlock();
+        return;
+    }
     const QByteArray path = QFile::encodeName(socketPath_);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     bool listening = false;
-    if (fd >= 0 && fitsAnAddress(path) && IsPrivateFolder(QFileInfo(socketPath_).path())) {
+    if (fd >= 0 && fitsAnAddress(path)) {
         // Nobody answered: a socket left at the path belongs to a program that died.
         struct stat entry {};
         if (::lstat(path.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode)) {
@@ -331,7 +351,7 @@ void SingleInstance::listen() {
                     ::listen(fd, Backlog) == 0;
     }
     if (listening) {
-        server_ = std::make_unique<Server>(fd, show_);
+        server_ = std::make_unique<Server>(fd, path, show_);
     } else {
         std::fprintf(stderr, "uhr: cannot listen on %s: %s\n", path.constData(),
                      std::strerror(errno));

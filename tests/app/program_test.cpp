@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -50,6 +52,13 @@ bool InMask(qint64 pid, const char* mask, int number) {
         }
     }
     return false;
+}
+
+// The descriptors a process holds now.
+int OpenDescriptors(qint64 pid) {
+    return static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
 }
 
 // The program on Qt's offscreen platform, with folders of its own for settings and its socket.
@@ -94,6 +103,9 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         environment.insert(QStringLiteral("HOME"), root.path());
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        if (changeEnvironment) {
+            changeEnvironment(environment);
+        }
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(UHR_PROGRAM), {});
         EXPECT_TRUE(process->waitForStarted(Patience));
@@ -112,6 +124,39 @@ protected:
 
     QTemporaryDir root;
     std::vector<std::unique_ptr<QProcess>> processes;
+    // Changes what start() gives the program (after the fixture's own values).
+    std::function<void(QProcessEnvironment&)> changeEnvironment;
+};
+
+// The program with a socket outside the test's runtime folder: in /tmp/uhr-<uid>, the one place
+// the program falls back to, under a display name of this test's own so that nothing else meets
+// it there. What the test made there goes with it.
+class ProgramInTmpTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const QString own = QStringLiteral("/tmp/uhr-%1").arg(::geteuid());
+        madeOwn = !QFileInfo::exists(own);
+        display = QStringLiteral(":%1%2").arg(::getpid()).arg(++started);
+        socketInTmp = own + QStringLiteral("/uhr-_") + display.mid(1) + QStringLiteral(".socket");
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        QFile::remove(socketInTmp);
+        QFile::remove(socketInTmp + QStringLiteral(".lock"));
+        if (madeOwn) {
+            QDir().rmdir(QFileInfo(socketInTmp).path());
+        }
+    }
+
+    [[nodiscard]] bool answersInTmp() const {
+        return uhr::test::AskLocalSocket(socketInTmp, "show\n") == "ok\n";
+    }
+
+    QString display;
+    QString socketInTmp;
+    bool madeOwn = false;
+    static inline int started = 0;
 };
 
 // "uhr --help" in a shell prints and ends, without a display and without starting a clock.
@@ -254,6 +299,91 @@ TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndTheProgramLives) {
                               QStringLiteral(": Die Datei wäre größer, als das System erlaubt.")))
         << told.toStdString();
     EXPECT_EQ(uhr::test::fileBytes(settings("uhr.ini")), old);
+}
+
+// Callers that connect and say nothing, more than the program has descriptors for: the
+// program keeps its socket, answers a real start behind them, and no second clock starts.
+TEST_F(ProgramTest, SilentCallersBeyondItsDescriptorsNeverCloseTheSocket) {
+    QProcess* first = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    // A few descriptors more than it holds now: fewer than the callers it would take at once.
+    const auto pid = static_cast<pid_t>(first->processId());
+    const auto descriptors = static_cast<rlim_t>(OpenDescriptors(pid) + 3);
+    const rlimit limit{descriptors, descriptors};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+    std::vector<uhr::test::LocalClient> silent(3 * descriptors);
+    int connected = 0;
+    for (uhr::test::LocalClient& caller : silent) {
+        connected += caller.connectTo(socketPath(), 100) ? 1 : 0;
+    }
+    EXPECT_GT(connected, static_cast<int>(descriptors));
+    uhr::test::LocalClient real;
+    ASSERT_TRUE(real.connectTo(socketPath(), Patience)) << "the socket is gone";
+    ASSERT_TRUE(real.send("show\n"));
+    EXPECT_EQ(real.readLine(Patience), "ok\n");
+    silent.clear();
+
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(Patience));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(answers());
+}
+
+// A FIFO planted as the socket's lock would hold every start for ever: it is passed over.
+TEST_F(ProgramTest, AFifoPlantedAsTheLockHoldsNoStart) {
+    const QByteArray lock = QFile::encodeName(socketPath() + QStringLiteral(".lock"));
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    QProcess* first = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(Patience));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A runtime folder others may enter, or none at all: the socket goes into the user's own folder
+// in /tmp, never into the runtime folder and never into /, and one clock still runs.
+TEST_F(ProgramInTmpTest, WithoutAPrivateRuntimeFolderTheSocketIsInTmp) {
+    const struct {
+        const char* name;
+        std::function<void(QProcessEnvironment&)> change;
+    } rows[] = {
+        {"a runtime folder of mode 0777",
+         [this](QProcessEnvironment& environment) {
+             ::chmod(QFile::encodeName(runtime()).constData(), 0777);
+             environment.insert(QStringLiteral("DISPLAY"), display);
+         }},
+        {"no runtime folder set",
+         [this](QProcessEnvironment& environment) {
+             environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+             environment.insert(QStringLiteral("DISPLAY"), display);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        changeEnvironment = row.change;
+        QProcess* first = start();
+        ASSERT_TRUE(Eventually([this] { return answersInTmp(); }));
+        EXPECT_TRUE(QDir(runtime()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/uhr-_") + display.mid(1) +
+                                       QStringLiteral(".socket")));
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(socketInTmp).path()).constData(), &folder),
+                  0);
+        EXPECT_EQ(folder.st_mode & 07777, 0700U);
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+
+        QProcess* second = start();
+        ASSERT_TRUE(second->waitForFinished(Patience));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->terminate();
+        ASSERT_TRUE(first->waitForFinished(Patience));
+        EXPECT_FALSE(QFileInfo::exists(socketInTmp)) << "the socket stays behind";
+    }
 }
 
 } // namespace
