@@ -2,20 +2,39 @@
 
 namespace uhr {
 
-BreakHint BreakHintFor(double workedMinutes, double breakMinutes) {
-    if (workedMinutes > 10 * 60) {
-        return BreakHint::Over10Hours;
+namespace {
+
+std::string_view Sentence(BreakHint hint) {
+    switch (hint) {
+    case BreakHint::ShortBreakOver6Hours:
+        return "Bei mehr als 6 Stunden Arbeit sind mindestens 30 Minuten Pause vorgeschrieben "
+               "(ArbZG § 4).";
+    case BreakHint::ShortBreakOver9Hours:
+        return "Bei mehr als 9 Stunden Arbeit sind mindestens 45 Minuten Pause vorgeschrieben "
+               "(ArbZG § 4).";
+    case BreakHint::Over10Hours:
+        return "Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3).";
     }
-    if (workedMinutes > 9 * 60 && breakMinutes < 45) {
-        return BreakHint::ShortBreakOver9Hours;
-    }
-    if (workedMinutes > 6 * 60 && breakMinutes < 30) {
-        return BreakHint::ShortBreakOver6Hours;
-    }
-    return BreakHint::None;
+    return {};
 }
 
-std::optional<BreakHint> BreakHintOf(const WorkTimeFields& fields, const NumberFormat& format) {
+} // namespace
+
+std::vector<BreakHint> BreakHintsFor(double workedMinutes, double breakMinutes) {
+    std::vector<BreakHint> hints;
+    if (workedMinutes > 10 * 60) {
+        hints.push_back(BreakHint::Over10Hours);
+    }
+    if (workedMinutes > 9 * 60 && breakMinutes < 45) {
+        hints.push_back(BreakHint::ShortBreakOver9Hours);
+    } else if (workedMinutes > 6 * 60 && breakMinutes < 30) {
+        hints.push_back(BreakHint::ShortBreakOver6Hours);
+    }
+    return hints;
+}
+
+std::optional<std::vector<BreakHint>> BreakHintsOf(const WorkTimeFields& fields,
+                                                   const NumberFormat& format) {
     const auto read = [&format](const std::string& text) { return NumberFromText(text, format); };
     const std::optional<double> leavingHour = read(fields.geht_h);
     const std::optional<double> arrivalHour = read(fields.kommt_h);
@@ -28,23 +47,19 @@ std::optional<BreakHint> BreakHintOf(const WorkTimeFields& fields, const NumberF
     // As the day's balance counts it: a leaving time before the arrival is no working time.
     const double worked =
         (*leavingHour * 60 + *leavingMinute) - (*arrivalHour * 60 + *arrivalMinute) - *pause;
-    return BreakHintFor(worked, *pause);
+    return BreakHintsFor(worked, *pause);
 }
 
-std::string_view BreakHintText(BreakHint hint) {
-    switch (hint) {
-    case BreakHint::ShortBreakOver6Hours:
-        return "Hinweis: Bei mehr als 6 Stunden Arbeit sind mindestens 30 Minuten Pause "
-               "vorgeschrieben (ArbZG § 4).";
-    case BreakHint::ShortBreakOver9Hours:
-        return "Hinweis: Bei mehr als 9 Stunden Arbeit sind mindestens 45 Minuten Pause "
-               "vorgeschrieben (ArbZG § 4).";
-    case BreakHint::Over10Hours:
-        return "Hinweis: Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3).";
-    case BreakHint::None:
-        break;
+std::string BreakHintText(const std::vector<BreakHint>& hints) {
+    if (hints.empty()) {
+        return {};
     }
-    return {};
+    std::string text = "Hinweis:";
+    for (const BreakHint hint : hints) {
+        text += ' ';
+        text += Sentence(hint);
+    }
+    return text;
 }
 
 } // namespace uhr

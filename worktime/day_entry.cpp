@@ -131,6 +131,7 @@ void frmZeit::Label2_Click() {
 }
 
 void frmZeit::cmd_calc_Click() {
+    lblHinweis->clear();
     // Everything is computed first: a field that is no number files nothing.
     WorkTimeFields f = fields();
     if (const auto error = CALC(f, numberFormat())) {
@@ -153,11 +154,9 @@ void frmZeit::cmd_calc_Click() {
     SetFieldText(txt_woche[row], FromUtf8(f.txt_woche[row]));
     SetTextColour(txt_woche[row], *balance < 0 ? colour::Red : windowTextColour());
     showComputed(f);
-    // A break below what the law asks for is told in the help line, as any help text.
-    if (const std::optional<BreakHint> hint = BreakHintOf(f, numberFormat());
-        hint && *hint != BreakHint::None) {
-        Erklaer->setText(FromUtf8(BreakHintText(*hint)));
-    }
+    // Every rule of the law the day breaks, in a line of its own that no help text overwrites.
+    const std::optional<std::vector<BreakHint>> hints = BreakHintsOf(f, numberFormat());
+    lblHinweis->setText(hints ? FromUtf8(BreakHintText(*hints)) : QString());
 }
 
 } // namespace uhr

@@ -133,6 +133,11 @@ void frmZeit::buildControls() {
     SetTextColour(Erklaer, colour::Yellow);
     Erklaer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Erklaer->setWordWrap(true);
+    lblHinweis = Label(this, QStringLiteral("lblHinweis"), PxRect(2835, 4290, 6825, 660), QString(),
+                       colour::Yellow);
+    lblHinweis->setWordWrap(true);
+    // Over the hint the pointer is on the window's free area still, which shows the uptime.
+    lblHinweis->setAttribute(Qt::WA_TransparentForMouseEvents);
     cmdAll = YellowButton(this, QStringLiteral("cmdAll"), PxRect(9060, 60, 795, 210),
                           QStringLiteral("clear all"), colour::Red, sansBold);
 
@@ -254,6 +259,11 @@ void frmZeit::connectControls() {
         box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
     }
+    // The hint is for the day as calc saw it.
+    for (QComboBox* box : {kommt_h, kommt_min, geht_h, geht_min}) {
+        connect(box, &QComboBox::editTextChanged, lblHinweis, &QLabel::clear);
+    }
+    connect(pause_min, &QLineEdit::textChanged, lblHinweis, &QLabel::clear);
     for (QComboBox* box : {geht_h, geht_min}) {
         connect(box, &QComboBox::editTextChanged, this, [this] { geht_Change(); });
         connect(box, &QComboBox::activated, this, [this] { geht_Change(); });

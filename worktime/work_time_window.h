@@ -112,6 +112,8 @@ public:
     QLabel* lblUser = nullptr;
     QLabel* lblInfo2 = nullptr;
     ClickLabel* Erklaer = nullptr;
+    // The legal hint of the last calc, below the weekly table, where no other text is written.
+    QLabel* lblHinweis = nullptr;
     SmallClock* imgClock = nullptr;
     ClickLabel* Image1 = nullptr;
     QListWidget* List1 = nullptr;

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace uhr::test {
 namespace {
 
@@ -326,43 +328,93 @@ TEST_F(CalcTest, AFieldThatIsNoNumberFilesNothingAndSaysWhich) {
     }
 }
 
-// After "calc", a break below what the law asks for shows in the help line; a day without such
-// a problem leaves the help line as it was, and a field that is no number only has its message.
+// After "calc", every rule of the law the day breaks is told in the hint line below the table;
+// the help line keeps what it said, and a field that is no number only has its message.
 TEST_F(CalcTest, TheLegalBreakHint) {
-    const QString before = QStringLiteral("ein Hilfetext");
+    const QString help = QStringLiteral("ein Hilfetext");
+    const QString over6 = "Hinweis: Bei mehr als 6 Stunden Arbeit sind mindestens 30 Minuten Pause "
+                          "vorgeschrieben (ArbZG § 4).";
     const struct {
         const char* name;
         const char *kommt_h, *kommt_min, *geht_h, *geht_min, *pause;
-        QString help;
+        QString hint;
     } rows[] = {
-        {"over 6 hours with 20 minutes", "8", "00", "15", "00", "20",
-         "Hinweis: Bei mehr als 6 Stunden Arbeit sind mindestens 30 Minuten Pause "
-         "vorgeschrieben (ArbZG § 4)."},
+        {"over 6 hours with 20 minutes", "8", "00", "15", "00", "20", over6},
         {"over 9 hours with 30 minutes", "7", "00", "16", "40", "30",
          "Hinweis: Bei mehr als 9 Stunden Arbeit sind mindestens 45 Minuten Pause "
          "vorgeschrieben (ArbZG § 4)."},
         {"over 10 hours", "6", "00", "17", "00", "45",
          "Hinweis: Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3)."},
-        {"a day within the law", "8", "00", "16", "30", "30", before},
-        {"a break that is no number", "8", "00", "15", "00", "kurz", before},
+        {"11 hours without a break", "7", "00", "18", "00", "0",
+         "Hinweis: Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3). Bei mehr "
+         "als 9 Stunden Arbeit sind mindestens 45 Minuten Pause vorgeschrieben (ArbZG § 4)."},
+        {"a day within the law", "8", "00", "16", "30", "30", ""},
+        {"a break that is no number", "8", "00", "15", "00", "kurz", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         frmZeit& w = open();
         w.show();
+        // A hint of an earlier calc does not outlast the next one.
+        w.lblHinweis->setText(over6);
         w.kommt_h->setEditText(row.kommt_h);
         w.kommt_min->setEditText(row.kommt_min);
         w.geht_h->setEditText(row.geht_h);
         w.geht_min->setEditText(row.geht_min);
         w.pause_min->setText(row.pause);
-        w.Erklaer->setText(before);
-        const QPalette colours = w.Erklaer->palette();
+        w.lblHinweis->setText(over6);
+        w.Erklaer->setText(help);
         QTest::mouseClick(w.cmd_calc, Qt::LeftButton);
-        EXPECT_EQ(w.Erklaer->text(), row.help);
-        EXPECT_EQ(w.Erklaer->palette().color(QPalette::WindowText),
-                  colours.color(QPalette::WindowText));
+        EXPECT_EQ(w.lblHinweis->text(), row.hint);
+        EXPECT_EQ(w.Erklaer->text(), help);
         const bool noNumber = QString::fromLatin1(row.pause) == "kurz";
         EXPECT_EQ(takeMessages().size(), noNumber ? 1U : 0U);
+        window.reset();
+    }
+}
+
+// The hint stays while the pointer moves on, over "calc" and elsewhere, and goes when a field of
+// the day changes, typed or set by "kommt-->" and "geht-->".
+TEST_F(CalcTest, TheHintStaysUntilTheDayChanges) {
+    const struct {
+        const char* name;
+        std::function<void(frmZeit&)> change;
+    } rows[] = {
+        {"arrival hour typed", [](frmZeit& w) { QTest::keyClick(w.kommt_h, Qt::Key_Backspace); }},
+        {"arrival minute", [](frmZeit& w) { w.kommt_min->setEditText("15"); }},
+        {"leaving hour chosen", [](frmZeit& w) { w.geht_h->setCurrentIndex(3); }},
+        {"leaving minute", [](frmZeit& w) { w.geht_min->setEditText("45"); }},
+        {"break typed", [](frmZeit& w) { QTest::keyClicks(w.pause_min, "5"); }},
+        {"kommt-->", [](frmZeit& w) { QTest::mouseClick(w.Label1, Qt::LeftButton); }},
+        {"geht-->", [](frmZeit& w) { QTest::mouseClick(w.Label2, Qt::LeftButton); }},
+    };
+    world.setTime(6, 10, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmZeit& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.kommt_h->setEditText("7");
+        w.kommt_min->setEditText("00");
+        w.geht_h->setEditText("18");
+        w.geht_min->setEditText("00");
+        w.pause_min->setText("0");
+        QTest::mouseClick(w.cmd_calc, Qt::LeftButton);
+        const QString hint = w.lblHinweis->text();
+        ASSERT_TRUE(hint.startsWith("Hinweis: ")) << hint.toStdString();
+
+        // What writes the help line leaves the hint alone.
+        QTest::mouseMove(w.cmd_calc, QPoint(12, 8));
+        QTest::mouseMove(w.cmd_calc, QPoint(14, 8));
+        QTest::mouseMove(&w, QPoint(3, Px(4800)));
+        QTest::mouseMove(w.Ordner, QPoint(4, 4));
+        w.txt_woche[0]->setText("1");
+        w.Text1[1]->setText("Messe");
+        EXPECT_EQ(w.lblHinweis->text(), hint);
+
+        w.kommt_h->setFocus();
+        row.change(w);
+        EXPECT_EQ(w.lblHinweis->text(), "");
         window.reset();
     }
 }

@@ -28,6 +28,7 @@ TEST_F(LayoutTest, EveryControlInItsPlace) {
         {"lblUser", {7830, 60, 1035, 285}, "frmZeit", true},
         {"lblInfo2", {90, 0, 5790, 255}, "frmZeit"},
         {"Erklaer", {2625, 360, 4350, 1185}, "frmZeit"},
+        {"lblHinweis", {2835, 4290, 6825, 660}, "frmZeit"},
         {"imgClock", {210, 2100, 2205, 2205}, "frmZeit"},
         {"Image1", {105, 3780, 600, 630}, "frmZeit"},
         {"List1", {5850, 5250, 3705, 1815}, "frmZeit"},
@@ -115,6 +116,14 @@ TEST_F(LayoutTest, NoCaptionIsCutOff) {
         w.Erklaer->fontMetrics().boundingRect(w.Erklaer->contentsRect(), Qt::TextWordWrap, longest);
     EXPECT_LE(wrapped.height(), w.Erklaer->height());
     EXPECT_LE(wrapped.width(), w.Erklaer->width());
+    // Both rules of the law at once fit the hint line, which stays inside the window.
+    const QString bothRules = QString::fromUtf8(
+        "Hinweis: Mehr als 10 Stunden Arbeit am Tag sind nicht erlaubt (ArbZG § 3). Bei mehr als 9 "
+        "Stunden Arbeit sind mindestens 45 Minuten Pause vorgeschrieben (ArbZG § 4).");
+    const QRect hint = w.lblHinweis->fontMetrics().boundingRect(w.lblHinweis->contentsRect(),
+                                                                Qt::TextWordWrap, bothRules);
+    EXPECT_LE(hint.height(), w.lblHinweis->height());
+    EXPECT_LE(w.lblHinweis->geometry().bottom(), w.height() - 1);
     // The longest information line.
     const QString switchedOn = "zur Info: Der PC wurde am 20.12.2026 um 23:59 Uhr eingeschaltet";
     EXPECT_LE(w.lblInfo2->fontMetrics().horizontalAdvance(switchedOn), w.lblInfo2->width());
