@@ -1,6 +1,7 @@
 // Draws the working-time window into PNG files, with a pinned world, for a look at the layout:
 // worktime.png as it opens, worktime_list.png with the archive field and the week's list open,
-// worktime_help.png with the longest help text; on X also *_screen.png with the title bar.
+// worktime_help.png with the longest help text, worktime_hint.png with both rules of the law
+// broken after a calc and the pointer on "calc"; on X also *_screen.png with the title bar.
 // The folder is the first argument, else
 // $UHR_SCREENSHOT_DIR, else the current folder.
 #include "tests/support/fake_services.h"
@@ -101,5 +102,15 @@ int main(int argc, char** argv) {
     window.ComputerZeit();
     QApplication::sendEvent(window.cmdAll, &move);
     ok = Save(window, folder, QStringLiteral("worktime_help")) && ok;
+
+    // Eleven hours without a break.
+    window.kommt_h->setEditText(QStringLiteral("07"));
+    window.kommt_min->setEditText(QStringLiteral("00"));
+    window.geht_h->setEditText(QStringLiteral("18"));
+    window.geht_min->setEditText(QStringLiteral("00"));
+    window.pause_min->setText(QStringLiteral("0"));
+    window.cmd_calc_Click();
+    QApplication::sendEvent(window.cmd_calc, &move);
+    ok = Save(window, folder, QStringLiteral("worktime_hint")) && ok;
     return ok ? 0 : 1;
 }
