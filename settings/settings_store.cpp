@@ -58,7 +58,13 @@ QString SettingsStore::read(const QString& application, const QString& section, 
     if (!validApplication(application) || !validSection(section) || !validKey(key)) {
         return defaultText;
     }
-    return readStored(application, section, key).value_or(defaultText);
+    const std::optional<QString> stored = readStored(application, section, key);
+    known_[application][knownId(section, key)] = stored.value_or(defaultText);
+    return stored.value_or(defaultText);
+}
+
+QString SettingsStore::knownId(const QString& section, const QString& key) {
+    return section.toCaseFolded() + u'/' + key.toCaseFolded();
 }
 
 bool SettingsStore::write(const QString& application, const QString& section, const QString& key,
@@ -89,17 +95,26 @@ bool SettingsStore::write(const QString& application, const QString& section,
         pending = std::move(waiting->second);
         unsaved_.erase(waiting);
     }
+    const QHash<QString, QString>& known = known_[application];
     for (const SettingValue& value : values) {
         std::erase_if(pending, [&](const Unsaved& v) {
             return sameName(v.section, section) && sameName(v.key, value.key);
         });
-        pending.push_back({section, value.key, value.text});
+        const auto seen = known.find(knownId(section, value.key));
+        const bool changed = seen == known.end() || *seen != value.text;
+        pending.push_back({section, value.key, value.text, !changed});
     }
 
     lastError_ = saveValues(application, pending);
     if (!lastError_.isEmpty()) {
         unsaved_[application] = std::move(pending);
         return false;
+    }
+    QHash<QString, QString>& written = known_[application];
+    for (const Unsaved& value : pending) {
+        if (!value.onlyWhereAbsent) {
+            written[knownId(value.section, value.key)] = value.text;
+        }
     }
     return true;
 }
@@ -112,6 +127,7 @@ int SettingsStore::deleteTree(const QString& application) {
     const int code = validApplication(application) ? removeStored(application) : invalidNameCode();
     if (code == 0) {
         unsaved_.erase(application);
+        known_.erase(application); // what the file held is gone: every value is news now
         lastError_.clear();
     } else {
         lastError_ = QStringLiteral("%1: %2").arg(location(application), WinErrorText(code));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <map>
@@ -27,6 +28,12 @@ struct SettingValue {
 // reads as absent. Every write is saved at once, all its values in one atomic replacement of the
 // file; a failed save returns false, tells why in lastError(), and keeps its values in this
 // store, so that they read back and go out with the next write of the same application.
+//
+// A write saves only what this program changed: a value that differs from what this store last
+// read from the file or wrote to it. The rest of the file stays as it is on disk now, so that a
+// second program on the same settings, or a hand edit, is not undone by a value this one merely
+// read and hands back; such a value only fills in where the file has none. After deleteTree
+// every value of the application counts as changed.
 class SettingsStore {
 public:
     // configFolder is the user's configuration folder ($XDG_CONFIG_HOME); Windows ignores it.
@@ -63,7 +70,11 @@ private:
         QString section;
         QString key;
         QString text;
+        // A value handed back unchanged: saved only where the file has none of that name.
+        bool onlyWhereAbsent = false;
     };
+
+    [[nodiscard]] static QString knownId(const QString& section, const QString& key);
 
     // The platform's part: the stored text or nothing; the empty text or why the save failed;
     // 0 or the error code of the removal.
@@ -82,6 +93,9 @@ private:
     QString configFolder_;
     QString lastError_;
     std::map<QString, std::vector<Unsaved>> unsaved_;
+    // What this store last read from the file (or the default the reader was given for an absent
+    // value) or wrote to it, by application, then section and name (knownId).
+    mutable std::map<QString, QHash<QString, QString>> known_;
 };
 
 } // namespace uhr

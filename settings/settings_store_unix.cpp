@@ -287,6 +287,9 @@ QString SettingsStore::saveValues(const QString& application,
     }
     IniDocument document = *onDisk;
     for (const Unsaved& value : values) {
+        if (value.onlyWhereAbsent && iniValue(document, value.section, value.key)) {
+            continue; // the file has a value of its own there: not ours to undo
+        }
         setIniValue(document, value.section, value.key, value.text);
     }
 

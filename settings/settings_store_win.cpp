@@ -52,7 +52,9 @@ QString SettingsStore::saveValues(const QString& application,
     QSettings settings(registryPath(application), QSettings::NativeFormat);
     for (const Unsaved& value : values) {
         settings.beginGroup(value.section);
-        settings.setValue(value.key, value.text);
+        if (!value.onlyWhereAbsent || !settings.contains(value.key)) {
+            settings.setValue(value.key, value.text);
+        }
         settings.endGroup();
     }
     settings.sync();

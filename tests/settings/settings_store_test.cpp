@@ -600,6 +600,111 @@ TEST_F(StoreTest, ClearAllDeletesTheTreeWhichTheUnloadWritesAgain) {
     }
 }
 
+// Two programs on one settings folder (two displays), each as its windows use the store: all 22
+// values read at the load, all 22 written at every save. Each program's changes survive the
+// other's saves in either order, and so does a hand edit; what neither changed stays as it was.
+TEST_F(StoreTest, EachProgramSavesOnlyWhatItChanged) {
+    const struct {
+        const char* name;
+        bool firstClosesFirst;
+    } rows[] = {{"the first closes first", true}, {"the second closes first", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(iniPath(Zeit));
+        SettingsStore preset(config.path());
+        ASSERT_TRUE(writeSettings(preset, zeitValues(QStringLiteral("alt"))));
+        SettingsStore first(config.path());
+        SettingsStore second(config.path());
+        std::vector<std::pair<ZeitKey, QString>> firstShows;
+        std::vector<std::pair<ZeitKey, QString>> secondShows;
+        for (int i = 0; i < 22; ++i) {
+            const auto key = static_cast<ZeitKey>(i);
+            firstShows.emplace_back(key, readSetting(first, key));
+            secondShows.emplace_back(key, readSetting(second, key));
+        }
+        const auto set = [](std::vector<std::pair<ZeitKey, QString>>& shown, ZeitKey key,
+                            const QString& text) {
+            for (auto& [k, t] : shown) {
+                if (k == key) {
+                    t = text;
+                }
+            }
+        };
+
+        // Each types into its own fields; each saves two seconds later.
+        set(firstShows, ZeitKey::Text1_0, QStringLiteral("Projekt A"));
+        ASSERT_TRUE(writeSettings(first, firstShows));
+        set(secondShows, ZeitKey::Text1_1, QStringLiteral("Projekt B"));
+        set(secondShows, ZeitKey::pause_min, QStringLiteral("30"));
+        ASSERT_TRUE(writeSettings(second, secondShows));
+        // The first changes the break too, later; the last change wins.
+        set(firstShows, ZeitKey::pause_min, QStringLiteral("45"));
+        ASSERT_TRUE(writeSettings(first, firstShows));
+        // A hand edit while both run.
+        QByteArray edited = fileBytes(iniPath(Zeit));
+        edited.replace("txt_KTRAEGER(2)=alt20", "txt_KTRAEGER(2)=4711 von Hand");
+        ASSERT_TRUE(writeFileBytes(iniPath(Zeit), edited));
+
+        // The unloads write every value again.
+        if (row.firstClosesFirst) {
+            ASSERT_TRUE(writeSettings(first, firstShows));
+            ASSERT_TRUE(writeSettings(second, secondShows));
+        } else {
+            ASSERT_TRUE(writeSettings(second, secondShows));
+            ASSERT_TRUE(writeSettings(first, firstShows));
+        }
+        const SettingsStore after(config.path());
+        EXPECT_EQ(readSetting(after, ZeitKey::Text1_0), "Projekt A");
+        EXPECT_EQ(readSetting(after, ZeitKey::Text1_1), "Projekt B");
+        EXPECT_EQ(readSetting(after, ZeitKey::pause_min), "45");
+        EXPECT_EQ(readSetting(after, ZeitKey::txt_KTRAEGER_2), "4711 von Hand");
+        EXPECT_EQ(readSetting(after, ZeitKey::Text1_2), "alt15");
+        EXPECT_EQ(fileLines(Zeit).size(), 23);
+    }
+}
+
+// On a first start both programs read defaults; what one of them typed is not undone by the
+// other's defaults, and the file still gets every value.
+TEST_F(StoreTest, DefaultsHandedBackOnlyFillIn) {
+    SettingsStore first(config.path());
+    SettingsStore second(config.path());
+    std::vector<std::pair<ZeitKey, QString>> firstShows;
+    std::vector<std::pair<ZeitKey, QString>> secondShows;
+    for (int i = 0; i < 22; ++i) {
+        const auto key = static_cast<ZeitKey>(i);
+        firstShows.emplace_back(key, readSetting(first, key));
+        secondShows.emplace_back(key, readSetting(second, key));
+    }
+    secondShows[static_cast<std::size_t>(ZeitKey::Text1_0)].second = QStringLiteral("Projekt B");
+    ASSERT_TRUE(writeSettings(second, secondShows));
+    ASSERT_TRUE(writeSettings(first, firstShows));
+
+    const SettingsStore after(config.path());
+    EXPECT_EQ(readSetting(after, ZeitKey::Text1_0), "Projekt B");
+    EXPECT_EQ(fileLines(Zeit).size(), 23);
+    EXPECT_TRUE(fileLines(Zeit).contains("Text1(1)=Dienstag"));
+}
+
+// "clear all" deleted the file: every value of that program is news, so its unload writes all of
+// them, over what another program saved since.
+TEST_F(StoreTest, AfterClearAllEveryValueCountsAsChanged) {
+    ASSERT_TRUE(writeSettings(store, zeitValues(QStringLiteral("alt"))));
+    std::vector<std::pair<ZeitKey, QString>> shown;
+    for (int i = 0; i < 22; ++i) {
+        shown.emplace_back(static_cast<ZeitKey>(i), readSetting(store, static_cast<ZeitKey>(i)));
+    }
+    EXPECT_EQ(DeleteRegTree(store, Zeit), "");
+    SettingsStore other(config.path());
+    ASSERT_TRUE(writeSettings(other, {{ZeitKey::Text1_0, QStringLiteral("anderes Programm")}}));
+
+    ASSERT_TRUE(writeSettings(store, shown));
+    const SettingsStore after(config.path());
+    for (int i = 0; i < 22; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(readSetting(after, static_cast<ZeitKey>(i)), QStringLiteral("alt%1").arg(i + 1));
+    }
+}
+
 TEST_F(StoreTest, DeleteThatFailsGivesTheSystemsMessage) {
     ASSERT_TRUE(writeSettings(store, {{ZeitKey::pause_min, QStringLiteral("30")}}));
     // A file that is a folder with something in it cannot be removed, whoever asks.
