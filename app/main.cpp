@@ -10,6 +10,7 @@
 #include "platform/single_instance.h"
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
+#include "settings/running_marker.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "worktime/work_time_opener.h"
@@ -76,6 +77,10 @@ int main(int argc, char* argv[]) {
     // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
     const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
     uhr::SettingsStore store(services.configFolder);
+    // A second program on the same settings (another display of this user) is told of at the
+    // start; both save only their own changes.
+    const uhr::RunningMarker running(
+        store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")));
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
     // The time sheet opens once the clock is on the screen.
@@ -110,13 +115,14 @@ int main(int argc, char* argv[]) {
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.
-    QTimer::singleShot(0, [&instance, &store] {
+    QTimer::singleShot(0, [&instance, &store, &running, &services] {
         instance.listen();
         QApplication::setWindowIcon(
             QIcon(uhr::SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
         for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
             uhr::RemoveStaleCopies(store.location(application));
         }
+        uhr::TellOfASecondClock(running, *services.messages);
     });
     showRequested = [&clock, &workTime] {
         clock.raise();
