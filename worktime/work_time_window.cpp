@@ -167,7 +167,14 @@ void frmZeit::buildControls() {
     Label6 = Label(Frame2, QStringLiteral("Label6"), PxRect(120, 720, 975, 255),
                    QStringLiteral("Arbeitszeit[h]:"), colour::LightGrey);
     pause_min = TextBox(Frame2, QStringLiteral("pause_min"), PxRect(1200, 240, 375, 285));
-    Arbeitszeit = TextBox(Frame2, QStringLiteral("Arbeitszeit"), PxRect(1200, 720, 255, 285));
+    // The target is as wide as the break above it: in the layout's 255 twips (17 pixels) the
+    // stand-in font's "7,5" (16 pixels) scrolled to ",5", as Qt keeps 8 pixels for frame, margins
+    // and cursor. Nothing lies to its right in the frame.
+    Arbeitszeit = TextBox(Frame2, QStringLiteral("Arbeitszeit"), PxRect(1200, 720, 375, 285));
+    // Half of Qt's inner margin on each side, so that three digits of a break fit too.
+    for (QLineEdit* small : {pause_min, Arbeitszeit}) {
+        small->setTextMargins(-1, 0, -1, 0);
+    }
 
     // The day's balance and the button that files it.
     diff_h = TextBox(this, QStringLiteral("diff_h"), PxRect(1575, 1995, 855, 285));

@@ -1,6 +1,8 @@
 #include "tests/worktime/work_time_fixture.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QTest>
 
 namespace uhr::test {
 namespace {
@@ -44,7 +46,7 @@ TEST_F(LayoutTest, EveryControlInItsPlace) {
         {"Label3", {120, 240, 1095, 255}, "Frame2", true},
         {"pause_min", {1200, 240, 375, 285}, "Frame2"},
         {"Label6", {120, 720, 975, 255}, "Frame2", true},
-        {"Arbeitszeit", {1200, 720, 255, 285}, "Frame2"},
+        {"Arbeitszeit", {1200, 720, 375, 285}, "Frame2"}, // as wide as the break: "7,5" whole
         {"lblDel", {120, 210, 945, 210}, "Frame3"},
         {"Label12", {1200, 120, 1815, 255}, "Frame3", true},
         {"Label5(0)", {3000, 150, 1005, 255}, "Frame3", true},
@@ -188,6 +190,36 @@ TEST_F(LayoutTest, FontsAndColours) {
              w.cmdAll, w.imgClock, w.Image1, w.Label1, w.Label2, w.lblDel, w.lblX, w.Ordner}) {
         SCOPED_TRACE(pointer->objectName().toStdString());
         EXPECT_EQ(pointer->cursor().shape(), Qt::PointingHandCursor);
+    }
+}
+
+// What is typed into the small fields shows whole: the field does not scroll its first
+// characters out of sight, so it looks as the same text shown from its start.
+TEST_F(LayoutTest, TheSmallFieldsShowWhatIsTypedWhole) {
+    const struct {
+        const char* name;
+        QLineEdit* frmZeit::*field;
+        QString typed;
+    } rows[] = {
+        {"a target with a half hour", &frmZeit::Arbeitszeit, "7,5"},
+        {"a two-digit target", &frmZeit::Arbeitszeit, "10"},
+        {"a break of three digits", &frmZeit::pause_min, "120"},
+    };
+    frmZeit& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLineEdit* field = w.*row.field;
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, row.typed);
+        ASSERT_EQ(field->text(), row.typed);
+        w.kommt_h->setFocus();
+        const QImage typed = field->grab().toImage();
+        field->setText(row.typed);
+        field->setCursorPosition(0);
+        EXPECT_EQ(field->grab().toImage(), typed) << "the typed text scrolled";
     }
 }
 
