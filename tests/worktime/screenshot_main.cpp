@@ -1,7 +1,8 @@
 // Draws the working-time window into PNG files, with a pinned world, for a look at the layout:
 // worktime.png as it opens, worktime_list.png with the archive field and the week's list open,
 // worktime_help.png with the longest help text, worktime_hint.png with both rules of the law
-// broken after a calc and the pointer on "calc"; on X also *_screen.png with the title bar.
+// broken after a calc, the pointer on "calc" and a typed target of 7,5; on X also
+// *_screen.png with the title bar.
 // The folder is the first argument, else
 // $UHR_SCREENSHOT_DIR, else the current folder.
 #include "tests/support/fake_services.h"
@@ -109,6 +110,11 @@ int main(int argc, char** argv) {
     window.geht_h->setEditText(QStringLiteral("18"));
     window.geht_min->setEditText(QStringLiteral("00"));
     window.pause_min->setText(QStringLiteral("0"));
+    // A target typed with its half hour, shown whole.
+    window.activateWindow();
+    window.Arbeitszeit->setFocus();
+    window.Arbeitszeit->clear();
+    QTest::keyClicks(window.Arbeitszeit, QStringLiteral("7,5"));
     window.cmd_calc_Click();
     QApplication::sendEvent(window.cmd_calc, &move);
     ok = Save(window, folder, QStringLiteral("worktime_hint")) && ok;
