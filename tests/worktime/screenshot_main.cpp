@@ -2,7 +2,7 @@
 // worktime.png as it opens, worktime_list.png with the archive field and the week's list open,
 // worktime_help.png with the longest help text, worktime_hint.png with both rules of the law
 // broken after a calc, the pointer on "calc" and a typed target of 7,5; on X also
-// *_screen.png with the title bar.
+// *_screen.png with the title bar. The week's list it exports is kept there too.
 // The folder is the first argument, else
 // $UHR_SCREENSHOT_DIR, else the current folder.
 #include "tests/support/fake_services.h"
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
     window.cmd_Liste_Click();
     ok = QTest::qWaitFor([&] { return !window.archiveWorkPending(); }, 10000) && ok;
     world.messages.shown.clear();
+    // The list as written, beside the pictures: scripts/check_libreoffice opens it.
+    const QString listName = QStringLiteral("KW52_mustermann.xls");
+    QFile::remove(folder + u'/' + listName);
+    ok = Report(QFile::copy(archive.filePath(listName), folder + u'/' + listName),
+                folder + u'/' + listName) &&
+         ok;
     ok = Save(window, folder, QStringLiteral("worktime_list")) && ok;
 
     window.List1_Click();
