@@ -1,8 +1,10 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_socket.h"
+#include "tests/support/user_wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -186,6 +188,24 @@ TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEnds) {
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_TRUE(answers());
+}
+
+// A second start that finds the first is over at once, also three of them at the same moment
+// (autostart, the menu and a click): a lock the first never lets go of, or an answer that never
+// comes, would keep each for seconds.
+TEST_F(ProgramTest, LaterStartsThatFindTheFirstEndWithinTwoSeconds) {
+    QProcess* first = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<QProcess*> later{start(), start(), start()};
+    for (QProcess* process : later) {
+        ASSERT_TRUE(process->waitForFinished(Patience));
+        EXPECT_LT(clock.elapsed(), uhr::test::UserWaitBound(2000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 // Autostart and a start from the menu at the same moment: one runs, the other ends with 0.
