@@ -1,9 +1,12 @@
 // Drives the real clock window through a fixed number of ticks, one second apart, on whatever
 // platform Qt is given (xcb under the bench's Xvfb), so a profiler sees the steady tick alone:
 //   uhr_tick_driver TICKS [--cold]
-// Under callgrind with --instr-atstart=no only the ticks are counted, not the start-up. With
-// --cold the caches are flushed before every tick, as a second of other work does, and the
-// median times of the tick and of its painting are printed (microseconds).
+// Each tick is the clock's own timer firing, as in the program. The hands are drawn for a pinned
+// time, so every run draws the same, but every reading of the time also reads the system's clock
+// and zone as the program does, so its cost is counted. Under callgrind with --instr-atstart=no
+// only the ticks are counted, not the start-up. With --cold the caches are flushed before every
+// tick, as a second of other work does, and the median times of the tick and of its painting are
+// printed (microseconds).
 #include "clock/clock_window.h"
 #include "app/real_services.h"
 #include "settings/settings_store.h"
@@ -27,13 +30,26 @@
 
 namespace {
 
-// Each tick as the timer runs it: the new second, then the event loop paints and flushes.
-void RunTicks(uhr::Uhr& clock, uhr::LocalNow& now, int ticks) {
+// The time read as the program reads it, though the pinned time is drawn.
+volatile int RealSecond = 0;
+
+// One tick as the program has it: the clock's timer fires (the tick paints at once and arms the
+// timer for the next second), then whatever it posted runs.
+void Tick(uhr::Uhr& clock, const int& fired) {
+    const int before = fired;
+    clock.Zeitgeber.start(0);
+    while (fired == before) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    clock.Zeitgeber.stop(); // the driver ticks, not the next second
+    QCoreApplication::processEvents();
+}
+
+void RunTicks(uhr::Uhr& clock, uhr::LocalNow& now, const int& fired, int ticks) {
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < ticks; ++i) {
         now.time = now.time.addSecs(1);
-        clock.Zeitgeber_Timer();
-        QCoreApplication::processEvents();
+        Tick(clock, fired);
     }
     CALLGRIND_STOP_INSTRUMENTATION;
 }
@@ -91,12 +107,17 @@ int main(int argc, char* argv[]) {
     uhr::Services services = uhr::RealServices();
     // A pinned moment, so every run draws the same hands
     uhr::LocalNow now{QDate(2026, 12, 22), QTime(10, 20, 33)};
-    services.now = [&now] { return now; };
+    services.now = [&now] {
+        RealSecond = uhr::CurrentLocalNow().time.second();
+        return now;
+    };
     services.configFolder = config.path();
     uhr::SettingsStore store(config.path());
     uhr::Uhr clock(services, store, {});
     clock.Form_Load();
     clock.Zeitgeber.stop(); // the driver ticks
+    int fired = 0;
+    QObject::connect(&clock.Zeitgeber, &QTimer::timeout, [&fired] { ++fired; });
     // the first paint, with the face, happens before the measured ticks
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
@@ -104,7 +125,7 @@ int main(int argc, char* argv[]) {
     if (argc > 2 && std::strcmp(argv[2], "--cold") == 0) {
         RunColdTicks(clock, now, ticks);
     } else {
-        RunTicks(clock, now, ticks);
+        RunTicks(clock, now, fired, ticks);
     }
     return 0;
 }
