@@ -1,12 +1,12 @@
 #include "app/real_services.h"
 #include "platform/folder_access.h"
+#include "platform/local_clock.h"
 #include "widgets/message_boxes.h"
 #include "platform/screen_choice.h"
 #include "platform/uptime_clock.h"
 #include "platform/user_name.h"
 #include "platform/zone_database.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,8 +15,9 @@
 namespace uhr {
 
 LocalNow CurrentLocalNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return {now.date(), now.time(), now.offsetFromUtc()};
+    // Read on the window's thread only.
+    static LocalClock clock = SystemLocalClock();
+    return clock.now();
 }
 
 QRect ScreenAreaFor(const QRect& window) {
