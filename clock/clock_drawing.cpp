@@ -59,17 +59,11 @@ void Uhr::PaintFace() {
 
 QRegion Uhr::composeFrame(const QRegion& area) {
     const qreal ratio = devicePixelRatioF();
-    if (frame_.size() != background_.size()) {
+    if (frame_.size() != background_.size() || frame_.devicePixelRatio() != ratio) {
         frame_ = QImage(background_.size(), QImage::Format_RGB32);
         frame_.setDevicePixelRatio(ratio);
     }
-    // The background where something changed, then the items over it, clipped to those places.
-    const QRegion device = DevicePixels(area, ratio, frame_.rect());
-    CopyPixels(background_, frame_, device);
-    if (!device.isEmpty()) {
-        DrawClockItems(frame_, model_, area, labels_);
-    }
-    return device;
+    return RecomposeFrame(background_, frame_, model_, area, labels_);
 }
 
 QImage Uhr::renderFrame() {

@@ -1,5 +1,6 @@
 #include "clock/clock_model.h"
 
+#include "clock/device_pixels.h"
 #include "clock/hand_lines.h"
 #include "clock/label_glyphs.h"
 
@@ -91,7 +92,10 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
     DrawText(painter, labels, image, model.lbl_time, true, clip);
     DrawText(painter, labels, image, model.lbl_date, true, clip);
     for (auto mark = model.S.rbegin(); mark != model.S.rend(); ++mark) {
-        if (!clip.intersects(mark->toAlignedRect())) {
+        // The mark's smoothed edge reaches beyond its rectangle, and at a fractional scale the
+        // device pixels a clip restores reach beyond the clip's logical pixels: a logical pixel
+        // around the mark.
+        if (!clip.intersects(mark->adjusted(-1, -1, 1, 1).toAlignedRect())) {
             continue;
         }
         if (mark->width() == mark->height() && !painter.active()) {
@@ -109,6 +113,17 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
 void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip) {
     LabelGlyphs labels;
     DrawClockItems(image, model, clip, labels);
+}
+
+QRegion RecomposeFrame(const QImage& background, QImage& frame, const ClockModel& model,
+                       const QRegion& area, LabelGlyphs& labels) {
+    // The background where something changed, then the items over it, clipped to those places.
+    const QRegion device = DevicePixels(area, frame.devicePixelRatio(), frame.rect());
+    CopyPixels(background, frame, device);
+    if (!device.isEmpty()) {
+        DrawClockItems(frame, model, area, labels);
+    }
+    return device;
 }
 
 QRegion HandArea(const HandLine& hand) {

@@ -49,6 +49,12 @@ void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip,
 // The same with glyph pictures made for this one call.
 void DrawClockItems(QImage& image, const ClockModel& model, const QRegion& clip);
 
+// A tick's repaint: restores the background where area (logical pixels) lies in frame, an image
+// of the background's size and ratio, and draws the items over it there. Returns the device
+// pixels it touched, which then hold exactly what a drawing of the whole frame holds.
+QRegion RecomposeFrame(const QImage& background, QImage& frame, const ClockModel& model,
+                       const QRegion& area, LabelGlyphs& labels);
+
 // The area a hand covers, as a few small boxes along it rather than one large one, so a tick
 // repaints little more than the hand itself.
 [[nodiscard]] QRegion HandArea(const HandLine& hand);

@@ -1,12 +1,17 @@
 #include "clock/clock_model.h"
 
 #include "clock/hand_lines.h"
+#include "clock/label_glyphs.h"
+#include "core/hand_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace uhr {
 namespace {
@@ -58,6 +63,78 @@ TEST(DrawClockItems, DrawingInPiecesGivesTheWholePicture) {
             }
         }
         EXPECT_EQ(pieces, whole);
+    }
+}
+
+// The picture behind the items at a screen's scale: a different colour in every device pixel.
+QImage BackgroundAt(int side, qreal ratio) {
+    const int device = static_cast<int>(std::ceil(side * ratio));
+    QImage image(device, device, QImage::Format_RGB32);
+    for (int y = 0; y < device; ++y) {
+        for (int x = 0; x < device; ++x) {
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// The clock of the default size as its window models it at a time: hands, marks and labels.
+ClockModel ClockAt(const std::string& time) {
+    const FaceGeometry g = CentreAndLengths(148, 148);
+    ClockModel m;
+    const QPointF centre(g.MitteX, g.MitteY);
+    const HandPoints hands = HandEndPoints(time, 0, g.MitteX, g.MitteY, g.LaengeStdZ, g.LaengeMinZ);
+    m.StdZ.line = {centre, {hands.hour.x, hands.hour.y}};
+    m.MinZ.line = {centre, {hands.minute.x, hands.minute.y}};
+    m.SecZ.line = {centre, {hands.second.x, hands.second.y}};
+    const std::array<HourMark, 12> marks = HourMarks(g.MitteX, g.MitteY);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        m.S[i] = QRectF(marks[i].left, marks[i].top, marks[i].width, marks[i].height);
+    }
+    m.lbl_time.rect = {36, 91, 76, 17};
+    m.lbl_time.text = QStringLiteral("10:08:00");
+    m.lbl_date.rect = {36, 44, 76, 17};
+    m.lbl_date.text = QStringLiteral("22.12.2026");
+    m.lblStadt.rect = {37, 100, 73, 16};
+    m.lblStadt.text = QStringLiteral("Tokio");
+    m.lblStadt.visible = true;
+    return m;
+}
+
+// Second after second a tick restores and redraws only the areas of the second hand before and
+// after; at every scale of the screen, fractional ones included, every pixel it repaints must be
+// the whole picture's: no edge of an hour mark's smoothing lost where the hand passed near it.
+TEST(RecomposeFrame, EveryRepaintedPixelIsTheWholePictureAtEveryScale) {
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(ratio));
+        const QImage background = BackgroundAt(148, ratio);
+        ClockModel model = ClockAt("10:08:00");
+        QImage frame = background;
+        LabelGlyphs labels;
+        RecomposeFrame(background, frame, model, QRegion(0, 0, 148, 148), labels);
+        for (int second = 1; second < 60; ++second) {
+            const ClockModel before = model;
+            const std::string time = second < 10 ? "10:08:0" + std::to_string(second)
+                                                 : "10:08:" + std::to_string(second);
+            model = ClockAt(time);
+            const QRegion dirty = HandArea(before.SecZ) + HandArea(model.SecZ);
+            RecomposeFrame(background, frame, model, dirty, labels);
+
+            QImage whole = background;
+            DrawClockItems(whole, model, QRegion(0, 0, 148, 148));
+            int differing = 0;
+            QPoint first;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (frame.pixel(x, y) != whole.pixel(x, y) && differing++ == 0) {
+                        first = QPoint(x, y);
+                    }
+                }
+            }
+            ASSERT_EQ(differing, 0)
+                << "at " << time << ", first at device pixel " << first.x() << "," << first.y();
+        }
     }
 }
 
@@ -162,6 +239,56 @@ TEST(HandLines, ExclusiveOrTakesEveryPixelOnTheLineAndNoOther) {
                     const QPointF q = line.p1() + t * d - p;
                     const bool on = QPointF::dotProduct(q, q) <= width * width / 4;
                     ASSERT_EQ(image.pixel(x, y) != plain.pixel(x, y), on) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The smoothed second hand and the round hour marks (a line of no length) reach as far as their
+// smoothed edge: every device pixel whose centre lies within half the width and half a pixel of
+// the line takes some of its colour, and no pixel beyond; near 3 and 9 o'clock, where the hand
+// lies level, as in every other direction and at every scale.
+TEST(HandLines, TheSmoothedLineReachesItsWholeEdge) {
+    const QPointF centre(74, 74);
+    struct Line {
+        const char* name;
+        QPointF to;
+        qreal width;
+    } lines[] = {
+        {"second hand at 3", {134, 74}, 2},
+        {"second hand at 9", {14, 74}, 2},
+        {"second hand just past 3", {134, 77}, 2},
+        {"second hand at 12", {74, 14}, 2},
+        {"second hand at 6", {74, 134}, 2},
+        {"second hand slanted", {116, 116}, 2},
+        {"an hour mark", centre, 5},
+    };
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (const Line& l : lines) {
+            SCOPED_TRACE(std::string(l.name) + " at scale " + std::to_string(ratio));
+            const QImage plain = BackgroundAt(148, ratio);
+            QImage image = plain;
+            DrawSmoothLine(image, centre, l.to, l.width, Qt::red, QRegion(0, 0, 148, 148));
+            const double radius = l.width / 2 * ratio;
+            const QPointF a = centre * ratio;
+            const QPointF d = (l.to - centre) * ratio;
+            const qreal lengthSquared = QPointF::dotProduct(d, d);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QPointF p(x + 0.5, y + 0.5);
+                    const qreal t =
+                        lengthSquared > 0
+                            ? std::clamp(QPointF::dotProduct(p - a, d) / lengthSquared, 0.0, 1.0)
+                            : 0.0;
+                    const QPointF q = a + t * d - p;
+                    const double distance = std::sqrt(QPointF::dotProduct(q, q));
+                    const bool changed = image.pixel(x, y) != plain.pixel(x, y);
+                    if (distance < radius + 0.45) {
+                        ASSERT_TRUE(changed) << "edge cut at " << x << "," << y;
+                    } else if (distance >= radius + 0.5) {
+                        ASSERT_FALSE(changed) << "beyond the edge at " << x << "," << y;
+                    }
                 }
             }
         }
