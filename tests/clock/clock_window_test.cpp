@@ -242,6 +242,41 @@ TEST_F(ClockWindowTest, WorldTimeOffset) {
     EXPECT_EQ(uhr.model().lbl_time.text, "12:00:04");
 }
 
+// A shifted time that falls exactly on midnight is written "00:00:00", never "24:00:00": the
+// label shows it, and the alarm at "00:00:00" rings then.
+TEST_F(ClockWindowTest, TheShiftedTimeAtMidnightIsWrittenAsTheDaysStart) {
+    struct Case {
+        const char* name;
+        QTime local;
+        const char* offset;
+    } cases[] = {
+        {"midnight itself", {0, 0, 0}, "0"},
+        {"18:00 six hours on", {18, 0, 0}, "6"},
+        {"06:00 six hours back", {6, 0, 0}, "-6"},
+        {"12:00 twelve hours on", {12, 0, 0}, "12"},
+        {"midnight a day on", {0, 0, 0}, "24"},
+        {"midnight a day back", {0, 0, 0}, "-24"},
+        {"23:30 half an hour on", {23, 30, 0}, "0,5"},
+        {"00:30 half an hour back", {0, 30, 0}, "-0,5"},
+    };
+    Uhr& uhr = start();
+    uhr.ensurePanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uhr.txtStadt->setEditText(""); // no city: the offset as typed
+        uhr.txtWorldtime->setText(c.offset);
+        const QTime before = c.local.addSecs(-1);
+        tickAt(before.hour(), before.minute(), before.second());
+        EXPECT_EQ(uhr.model().lbl_time.text, "23:59:59");
+        uhr.setAlarmText("00:00:00");
+        const int shown = workTimeShown;
+        tickAt(c.local.hour(), c.local.minute(), c.local.second());
+        EXPECT_EQ(uhr.model().lbl_time.text, "00:00:00");
+        EXPECT_EQ(workTimeShown, shown + 1) << "the midnight alarm did not ring";
+        EXPECT_EQ(uhr.alarmText(), "Wecker");
+    }
+}
+
 TEST_F(ClockWindowTest, OffsetFieldTakesOnlyDigits) {
     Uhr& uhr = start();
     uhr.ensurePanel();
