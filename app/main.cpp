@@ -83,8 +83,16 @@ int main(int argc, char* argv[]) {
         store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")));
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
-    // The time sheet opens once the clock is on the screen.
-    callbacks.showWorkTime = [&workTime] {
+    // At start-up the time sheet opens once the clock is on the screen; afterwards at once, so
+    // that what the clock does next (the alarm's reset to "Wecker") follows the sheet's load.
+    bool clockLoaded = false;
+    callbacks.showWorkTime = [&workTime, &clockLoaded] {
+        if (clockLoaded) {
+            if (workTime) {
+                workTime->show();
+            }
+            return;
+        }
         QTimer::singleShot(0, [&workTime] {
             if (workTime) {
                 workTime->show();
@@ -112,6 +120,7 @@ int main(int argc, char* argv[]) {
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
+    clockLoaded = true;
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.

@@ -345,6 +345,41 @@ TEST_F(ClockWindowTest, Alarm) {
     }
 }
 
+// An alarm that opens the time sheet: the sheet's load writes its leaving time into the alarm
+// box, and the reset comes after it, so after the ring the box reads "Wecker". Once the sheet is
+// open, a later ring only brings it forward and the box reads "Wecker" again.
+TEST_F(ClockWindowTest, AfterAnAlarmThatOpensTheTimeSheetTheBoxReadsWecker) {
+    preset(UhrKey::chkArb_Value, "0");
+    bool sheetOpen = false;
+    std::vector<QString> rang;
+    Uhr::Callbacks callbacks;
+    callbacks.unloadAllForms = [] {};
+    callbacks.showWorkTime = [this, &sheetOpen] {
+        if (!sheetOpen) {
+            sheetOpen = true; // the sheet's load sets the alarm from its leaving time
+            clock->setLeavingAlarm("7:7:00", "7:7");
+        }
+    };
+    callbacks.alarmRang = [&rang](const QString& alarm, const QString&) { rang.push_back(alarm); };
+    clock = std::make_unique<Uhr>(world.services, *settings, callbacks);
+    clock->setShakeInterval(0);
+    clock->Form_Load();
+    clock->Zeitgeber.stop();
+    ASSERT_FALSE(sheetOpen);
+    clock->ensurePanel();
+    for (const char* alarm : {"10:00:00", "11:00:00"}) {
+        SCOPED_TRACE(alarm);
+        tickAt(QTime::fromString(alarm).addSecs(-1).hour(), 59, 59);
+        clock->setAlarmText(alarm);
+        tickAt(QTime::fromString(alarm).hour(), 0, 0);
+        EXPECT_TRUE(sheetOpen);
+        EXPECT_EQ(clock->alarmText(), "Wecker");
+        EXPECT_EQ(clock->Wecker->currentText(), "Wecker");
+        ASSERT_FALSE(rang.empty());
+        EXPECT_EQ(rang.back(), alarm);
+    }
+}
+
 // The ringing alarm is also handed on for the desktop's notification, after the shake, the time
 // sheet and the reset, with the leaving time when the time sheet set the alarm. Without anyone
 // to hand it to the alarm rings as before.
