@@ -55,6 +55,66 @@ TEST_F(DayEntryTest, TimeBoxesTakeOnlyDigitsCommaAndBackspace) {
     EXPECT_EQ(w.pause_min->text(), "4a.-");
 }
 
+// The editing and focus keys as X11 sends them (Delete "\x7f", Backspace "\b", Tab "\t",
+// Shift+Tab no text, Enter and keypad Enter "\r") and without a text: Delete and Backspace edit,
+// Tab and Shift+Tab move on, Enter of either kind neither changes the text nor picks an item.
+TEST_F(DayEntryTest, EditingAndFocusKeysInTheTimeBoxes) {
+    enum class Effect { DeletesAfter, DeletesBefore, FocusMoves, Nothing };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        Effect effect;
+    } rows[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", Effect::DeletesAfter},
+        {"Delete without text", Qt::Key_Delete, Qt::NoModifier, "", Effect::DeletesAfter},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", Effect::DeletesBefore},
+        {"Backspace without text", Qt::Key_Backspace, Qt::NoModifier, "", Effect::DeletesBefore},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", Effect::FocusMoves},
+        {"Tab without text", Qt::Key_Tab, Qt::NoModifier, "", Effect::FocusMoves},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", Effect::FocusMoves},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", Effect::Nothing},
+        {"Enter without text", Qt::Key_Return, Qt::NoModifier, "", Effect::Nothing},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", Effect::Nothing},
+        {"keypad Enter without text", Qt::Key_Enter, Qt::KeypadModifier, "", Effect::Nothing},
+    };
+    frmZeit& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (QComboBox* box : {w.kommt_h, w.kommt_min, w.geht_h, w.geht_min}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << ": " << row.name);
+            box->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            box->setEditText("12"); // "12" is an item of every box
+            box->setCurrentIndex(-1);
+            box->setEditText("35");
+            box->lineEdit()->setCursorPosition(1); // between the digits
+            QWidget* target = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, target, row.key, row.text, row.modifiers);
+            QTest::sendKeyEvent(QTest::Release, target, row.key, row.text, row.modifiers);
+            switch (row.effect) {
+            case Effect::DeletesAfter:
+                EXPECT_EQ(box->currentText(), "3");
+                break;
+            case Effect::DeletesBefore:
+                EXPECT_EQ(box->currentText(), "5");
+                break;
+            case Effect::FocusMoves:
+                EXPECT_EQ(box->currentText(), "35");
+                EXPECT_NE(QApplication::focusWidget(), box);
+                break;
+            case Effect::Nothing:
+                EXPECT_EQ(box->currentText(), "35");
+                EXPECT_EQ(box->currentIndex(), -1) << "an item was picked";
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(DayEntryTest, TheKeyFilterRule) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 
 #include "widgets/save_soon.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -40,6 +41,23 @@ TEST_F(SaveSoonTest, WhatIsTypedIsSavedShortlyAfterTheLastKey) {
     EXPECT_TRUE(eventuallyStored(ZeitKey::Text1_0, QStringLiteral("Messe in Bonn")));
     EXPECT_EQ(stored(ZeitKey::geht_min), "5");
     EXPECT_EQ(stored(ZeitKey::Pfad), w.Pfad->text()); // all that the unload stores
+}
+
+// Typing that pauses for less than the delay is one change: the save comes the delay after the
+// last key, not after the first (which would save half a word while the user still types).
+TEST_F(SaveSoonTest, TheSaveWaitsForTheLastKeyNotTheFirst) {
+    frmZeit& w = openShown();
+    w.Text1[0]->setFocus();
+    w.Text1[0]->selectAll();
+    QTest::keyClicks(w.Text1[0], QStringLiteral("Mes"));
+    QTest::qWait(SaveSoon::DelayMilliseconds * 3 / 5); // a pause within the word
+    QTest::keyClicks(w.Text1[0], QStringLiteral("se"));
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    ASSERT_TRUE(eventuallyStored(ZeitKey::Text1_0, QStringLiteral("Messe")));
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(sinceLastKey.elapsed(), SaveSoon::DelayMilliseconds * 9 / 10)
+        << "saved the delay after the first key";
 }
 
 TEST_F(SaveSoonTest, TheDaysCommandsAreSavedAtOnce) {
