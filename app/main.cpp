@@ -10,6 +10,7 @@
 #include "platform/single_instance.h"
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
+#include "platform/window_flags.h"
 #include "settings/running_marker.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -138,6 +139,8 @@ int main(int argc, char* argv[]) {
         if (workTime->window() != nullptr) {
             workTime->show(); // raised as a double-click would
         }
+        // Last, so the keyboard goes to the clock: the panel's keys work at once.
+        uhr::ActivateAtUsersRequest(clock);
     };
     // Asked to end (log-out, shut-down): close as the user would, so both windows store their
     // values, after answering an open message box with its Escape answer.

@@ -37,6 +37,14 @@ bool SetSkipTaskbar(QWidget& window);
 // (offscreen, Wayland) it does nothing. True when the window was changed or the request was sent.
 bool SetKeepAbove(QWidget& window, bool above);
 
+// Asks the window manager to make a shown top-level window the active one, with the keyboard
+// focus, as a task bar does at the user's request: X11 _NET_ACTIVE_WINDOW with source 2 and the X
+// server's time of the request (found by a change of a property of the window's own, answered
+// in the event loop; nothing waits for it). For a window the user asked for from outside, such
+// as the clock when the program is started again. Elsewhere it does nothing. True when the
+// request is under way.
+bool ActivateAtUsersRequest(QWidget& window);
+
 // Sends the requests made so far (a window shown, moved) to the window system at once, so a window
 // appears before the program goes on with slower work. Does nothing where requests are not queued.
 void FlushWindowRequests();

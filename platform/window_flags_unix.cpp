@@ -1,5 +1,7 @@
 #include "platform/window_flags.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +25,8 @@ namespace {
 constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
+// _NET_ACTIVE_WINDOW's source: a pager or task bar, acting for the user.
+constexpr std::uint32_t kSourceUser = 2;
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -136,6 +140,73 @@ bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_
     return !error;
 }
 
+// Sends _NET_ACTIVE_WINDOW for a window once the X server has told the time: the event of a
+// change to a property of the window's own carries it. The window manager compares that time
+// with the user's last input, so a request without it (or with Qt's time of the last event the
+// program saw, long ago) may be taken for a window stealing the focus and refused.
+class ActivationAtServerTime : public QAbstractNativeEventFilter {
+public:
+    static ActivationAtServerTime& instance() {
+        static ActivationAtServerTime* filter = [] {
+            auto* made = new ActivationAtServerTime;
+            QCoreApplication::instance()->installNativeEventFilter(made);
+            return made;
+        }();
+        return *filter;
+    }
+
+    bool request(const X11Window& window) {
+        const xcb_atom_t marker = atom(window.connection, "_UHR_ACTIVATION_TIME");
+        active_ = atom(window.connection, "_NET_ACTIVE_WINDOW");
+        root_ = rootOf(window);
+        if (marker == XCB_ATOM_NONE || active_ == XCB_ATOM_NONE || root_ == XCB_WINDOW_NONE) {
+            return false;
+        }
+        window_ = window;
+        marker_ = marker;
+        // Appending nothing changes nothing but still makes the server send a PropertyNotify
+        // with its time.
+        xcb_change_property(window.connection, XCB_PROP_MODE_APPEND, window.id, marker,
+                            XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(window.connection);
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (window_.id == XCB_WINDOW_NONE || eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+            return false;
+        }
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window != window_.id || change->atom != marker_) {
+            return false;
+        }
+        xcb_client_message_event_t activate{};
+        activate.response_type = XCB_CLIENT_MESSAGE;
+        activate.format = 32;
+        activate.window = window_.id;
+        activate.type = active_;
+        activate.data.data32[0] = kSourceUser;
+        activate.data.data32[1] = change->time;
+        activate.data.data32[2] = XCB_WINDOW_NONE;
+        xcb_send_event(window_.connection, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&activate));
+        xcb_flush(window_.connection);
+        window_ = {};
+        return false;
+    }
+
+private:
+    X11Window window_;
+    xcb_atom_t marker_ = XCB_ATOM_NONE;
+    xcb_atom_t active_ = XCB_ATOM_NONE;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
 } // namespace
 
 bool CompositorRuns() {
@@ -206,6 +277,14 @@ bool SetKeepAbove(QWidget& window, bool above) {
         return changeStatesInProperty(x11, state, {stateAbove}, {});
     }
     return changeStatesInProperty(x11, state, {}, {stateAbove});
+}
+
+bool ActivateAtUsersRequest(QWidget& window) {
+    X11Window x11;
+    if (!window.isVisible() || !x11WindowOf(window, x11)) {
+        return false;
+    }
+    return ActivationAtServerTime::instance().request(x11);
 }
 
 void FlushWindowRequests() {

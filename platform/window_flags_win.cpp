@@ -32,6 +32,14 @@ bool SetKeepAbove(QWidget& window, bool above) {
                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) != FALSE;
 }
 
+bool ActivateAtUsersRequest(QWidget& window) {
+    if (!window.isWindow() || !window.isVisible()) {
+        return false;
+    }
+    window.activateWindow();
+    return true;
+}
+
 void FlushWindowRequests() {}
 
 } // namespace uhr

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Started again, the running program gives its clock the keyboard, so the clock, which has no
+# task-bar entry and which Alt+Tab skips, can be reached by keyboard.
+#   instance_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# The window manager made $1 the active window (_NET_ACTIVE_WINDOW) and X gave it the keyboard.
+has_keyboard() {
+    [ "$(xdotool getactivewindow)" -eq "$(($1))" ] && [ "$(xdotool getwindowfocus)" -eq "$(($1))" ]
+}
+
+# the time sheet would open at start and take the focus; this is about the clock alone
+mkdir -p "$(dirname "$(settings_file uhr)")"
+printf '[Optionen]\nchkArb.Value=0\n' >"$(settings_file uhr)"
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
+clock=$(find_window Uhr)
+grep -q libQt6Network "/proc/$E2E_APP/maps" && fail "the program maps Qt Network"
+
+start_other_window 300x100+600+500 "Arbeit"
+for round in 1 2; do
+    note "round $round: another window has the keyboard, then the program is started again"
+    xdotool windowactivate --sync "$other"
+    wait_for 5 has_keyboard "$other" || fail "xmessage has no keyboard"
+    timeout 20 "$UHR" >>"$E2E_TMP/uhr.log" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with $status"
+    kill -0 "$E2E_APP" || fail "the first program ended"
+    wait_for 5 has_keyboard "$clock" ||
+        fail "the keyboard is at $(xdotool getwindowfocus), active $(xdotool getactivewindow), not at the clock $((clock))"
+done
+
+note "the panel's key reaches the clock"
+xdotool key shift+F10
+expect_geometry "$clock" "67 67 397 148" "the panel opened by Shift+F10"
+"$SHOT" "$SHOTS/panel_by_keyboard.png" 40 40 450 200 || fail "no screenshot"
+xdotool key Escape
+expect_geometry "$clock" "67 67 148 148" "the panel closed by Escape"
+
+close_clock "$clock"
+note "ok"
