@@ -49,15 +49,23 @@ std::optional<QString> programPath(const QString& sPath) {
 }
 
 // A value of the Desktop Entry type string: only the backslash needs its escape, since
-// control characters were refused.
+// control characters were refused, and a blank at either end, which a reader would trim.
 QString desktopString(const QString& text) {
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\"));
+    if (escaped.startsWith(u' ')) {
+        escaped.replace(0, 1, QStringLiteral("\\s"));
+    }
+    if (escaped.endsWith(u' ')) {
+        escaped.replace(escaped.size() - 1, 1, QStringLiteral("\\s"));
+    }
     return escaped;
 }
 
 // The program as the one argument of an Exec line: in double quotes, with ", `, $ and \ escaped
-// by a backslash, a literal % doubled, then escaped as a string value.
+// by a backslash, a literal % doubled, then escaped as a string value. GLib looks the first word
+// up on disk before it undoes the doubling, so a path with a % follows "env", which then starts
+// it.
 QString execValue(const QString& program) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : program) {
@@ -67,7 +75,10 @@ QString execValue(const QString& program) {
         quoted += c;
     }
     quoted += u'"';
-    quoted.replace(u'%', QStringLiteral("%%"));
+    if (program.contains(u'%')) {
+        quoted.replace(u'%', QStringLiteral("%%"));
+        quoted.prepend(QStringLiteral("env "));
+    }
     return desktopString(quoted);
 }
 
@@ -84,13 +95,21 @@ bool SetAutoRun(const QString& configFolder, const QString& sDescr, const QStrin
     if (created) {
         return false;
     }
-    const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Name=%1\n"
-                                         "Exec=%2\n"
-                                         "Terminal=false\n"
-                                         "X-GNOME-Autostart-enabled=true\n")
-                              .arg(desktopString(sDescr), execValue(*program));
+    // As the menu entry describes the program; TryExec lets the session skip the entry once the
+    // program is gone.
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=%1\n"
+                       "Comment=Round analog clock on the desktop, with a weekly time sheet\n"
+                       "Comment[de]=Runde Analoguhr auf dem Schreibtisch, mit "
+                       "Wochen-Arbeitszeitblatt\n"
+                       "Icon=de.uhrzeit.Uhr\n"
+                       "TryExec=%2\n"
+                       "Exec=%3\n"
+                       "Terminal=false\n"
+                       "X-GNOME-Autostart-enabled=true\n")
+            .arg(desktopString(sDescr), desktopString(*program), execValue(*program));
     return ReplaceFile(autoStartEntryPath(configFolder, sDescr), entry.toUtf8(),
                        AtALink::WriteThrough)
         .ok;
