@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include <unistd.h>
@@ -232,12 +234,19 @@ TEST_F(HostileNamesTest, TheAutostartEntryNamesTheOneProgram) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines =
             QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(lines.filter(QStringLiteral("Exec=")).size(), 1);
+        // One line that starts a program (TryExec only names it).
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const QString& line) { return line.startsWith(u"Exec="); }),
+                  1);
         EXPECT_TRUE(lines.contains(QStringLiteral("Name=Uhr")));
         EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
         for (const QString& line : lines) {
             if (line.startsWith(QStringLiteral("Exec="))) {
-                EXPECT_EQ(execArguments(line.mid(5)), QStringList{program}) << line.toStdString();
+                // A path with a "%" is started through env, whose first word GLib finds on disk.
+                const QStringList started = program.contains(u'%')
+                                                ? QStringList{QStringLiteral("env"), program}
+                                                : QStringList{program};
+                EXPECT_EQ(execArguments(line.mid(5)), started) << line.toStdString();
             }
         }
         if (!validator.isEmpty()) {
