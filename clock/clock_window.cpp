@@ -445,17 +445,10 @@ const QString& Uhr::worldOffset(const LocalNow& now) {
     WorldOffset& held = worldOffset_;
     TimeZones* zones = cityRow_->zoneId.empty() ? nullptr : services_.zones;
     // The tick shows the offset the previous tick wrote: work it out for the next second.
+    // A clock that does not tell its UTC offset names no moment: the table's offset.
     std::optional<std::int64_t> moment;
-    if (zones != nullptr && now.date.isValid()) {
-        const std::int64_t local = SecondsOfLocal(now);
-        if (now.offsetFromUtc) {
-            moment = local - *now.offsetFromUtc + 1;
-        } else if (const auto guess = zones->localOffsetAt(local)) {
-            // A clock that does not tell its offset: the local zone's, at about that moment.
-            if (const auto offset = zones->localOffsetAt(local - guess->seconds)) {
-                moment = local - offset->seconds + 1;
-            }
-        }
+    if (zones != nullptr && now.date.isValid() && now.offsetFromUtc) {
+        moment = SecondsOfLocal(now) - *now.offsetFromUtc + 1;
     }
     if (held.row == cityRow_ && held.clockOffset == now.offsetFromUtc &&
         (!moment || (*moment >= held.from && (!held.until || *moment < *held.until)))) {

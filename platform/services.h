@@ -21,7 +21,8 @@ struct LocalNow {
     QDate date;
     QTime time; // with milliseconds, so the tick can wait for the next full second
     // Seconds the local time is ahead of UTC at that moment, where the clock knows it: it tells
-    // apart the two readings of the hour that the change to winter time repeats.
+    // apart the two readings of the hour that the change to winter time repeats. Without it the
+    // world time keeps the fixed offsets.
     std::optional<int> offsetFromUtc = std::nullopt;
 };
 

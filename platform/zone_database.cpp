@@ -34,7 +34,12 @@ std::optional<TimeZones::Offset> ZoneDatabase::offsetAt(std::string_view zoneId,
 }
 
 std::optional<TimeZones::Offset> ZoneDatabase::localOffsetAt(std::int64_t moment) {
-    return OffsetOf(local_ ? *local_ : QTimeZone::systemTimeZone(), moment);
+    if (local_) {
+        return OffsetOf(*local_, moment);
+    }
+    // By its id, so a zone already opened is not read again.
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    return offsetAt(std::string_view(id.constData(), static_cast<std::size_t>(id.size())), moment);
 }
 
 } // namespace uhr

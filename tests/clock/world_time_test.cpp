@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -241,13 +242,16 @@ TEST_F(WorldTimeTest, WithoutZoneDataTheTablesOffset) {
         const char* lacking; // a zone the database lacks
         bool noLocalZone;
         bool noDatabase;
+        bool clockWithoutOffset;
         const char* city;
         const char* offset;
     } cases[] = {
-        {"no database", "", false, true, "Sydney", "9"},
-        {"the city's zone is missing", "Australia/Sydney", false, false, "Sydney", "9"},
-        {"the local zone is unknown: the clock's own offset", "", true, false, "Colombo", "4,5"},
-        {"other zones are still found", "Asia/Tokyo", false, false, "Colombo", "4,5"},
+        {"no database", "", false, true, false, "Sydney", "9"},
+        {"the city's zone is missing", "Australia/Sydney", false, false, false, "Sydney", "9"},
+        {"the local zone is unknown: the clock's own offset", "", true, false, false, "Colombo",
+         "4,5"},
+        {"a clock that tells no UTC offset", "", false, false, true, "Sydney", "9"},
+        {"other zones are still found", "Asia/Tokyo", false, false, false, "Colombo", "4,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,6 +260,14 @@ TEST_F(WorldTimeTest, WithoutZoneDataTheTablesOffset) {
         zones.lacking = c.lacking;
         zones.noLocalZone = c.noLocalZone;
         world.services.zones = c.noDatabase ? nullptr : &zones;
+        const std::function<LocalNow()> clockWithOffset = world.services.now;
+        if (c.clockWithoutOffset) {
+            world.services.now = [&] {
+                LocalNow now = clockWithOffset();
+                now.offsetFromUtc.reset();
+                return now;
+            };
+        }
         clock = std::make_unique<Uhr>(world.services, *settings, Uhr::Callbacks{});
         clock->Form_Load();
         clock->Zeitgeber.stop();
@@ -268,6 +280,7 @@ TEST_F(WorldTimeTest, WithoutZoneDataTheTablesOffset) {
         EXPECT_EQ(zones.lookups, lookups) << "a missing zone is not asked for every second";
         EXPECT_TRUE(world.messages.shown.empty());
         clock.reset();
+        world.services.now = clockWithOffset;
     }
 }
 
@@ -319,6 +332,27 @@ TEST(ZoneDatabaseTest, StandardTimesAgreeWithTheTable) {
     ASSERT_TRUE(berlin);
     EXPECT_EQ(berlin->seconds, 3600);
     EXPECT_EQ(berlin->changesAt, Utc("2027-03-28T01:00:00").toSecsSinceEpoch());
+}
+
+// Without a zone of its own the database follows the system's, also when it changes.
+TEST(ZoneDatabaseTest, TheSystemsZoneIsAskedAtEveryLookUp) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    ZoneDatabase database;
+    const std::int64_t winter = Utc("2026-12-25T12:00:00").toSecsSinceEpoch();
+    qputenv("TZ", "America/New_York");
+    const std::optional<TimeZones::Offset> newYork = database.localOffsetAt(winter);
+    qputenv("TZ", "Asia/Tokyo");
+    const std::optional<TimeZones::Offset> tokyo = database.localOffsetAt(winter);
+    if (hadZone) {
+        qputenv("TZ", saved);
+    } else {
+        qunsetenv("TZ");
+    }
+    ASSERT_TRUE(newYork);
+    ASSERT_TRUE(tokyo);
+    EXPECT_EQ(newYork->seconds, -5 * 3600);
+    EXPECT_EQ(tokyo->seconds, 9 * 3600);
 }
 
 } // namespace
