@@ -300,6 +300,53 @@ TEST_F(ClockWindowTest, OffsetFieldTakesOnlyDigits) {
     EXPECT_FALSE(uhr.txtWorldtime->hasFocus());
 }
 
+// The offset field's filter with the keys as Qt's X11 backend sends them (Delete "\x7f",
+// Backspace "\b", Tab "\t", Enter "\r", the keypad's Enter "\r" with the keypad modifier,
+// Escape "\x1b"; measured under Xvfb with xdotool) and as other platforms send them, without a
+// text: the keys that type no character in this field pass, the others are dropped.
+TEST_F(ClockWindowTest, OffsetFieldKeysAsTheWindowSystemSendsThem) {
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* field; // after the key, from "53" with the cursor after the 5
+        bool leaves;       // the focus leaves the field
+        bool closes;       // the panel closes
+    };
+    const Row rows[] = {
+        {"Delete as X11 sends it", Qt::Key_Delete, "\x7f", {}, "5", false, false},
+        {"Delete without text", Qt::Key_Delete, "", {}, "5", false, false},
+        {"Backspace as X11 sends it", Qt::Key_Backspace, "\b", {}, "53", false, false},
+        {"Enter as X11 sends it", Qt::Key_Return, "\r", {}, "53", false, false},
+        {"keypad Enter as X11 sends it", Qt::Key_Enter, "\r", Qt::KeypadModifier, "53", false,
+         false},
+        {"Tab as X11 sends it", Qt::Key_Tab, "\t", {}, "53", true, false},
+        {"Tab without text", Qt::Key_Tab, "", {}, "53", true, false},
+        {"Shift+Tab", Qt::Key_Backtab, "", Qt::ShiftModifier, "53", true, false},
+        {"Escape as X11 sends it", Qt::Key_Escape, "\x1b", {}, "53", true, true},
+        {"Escape without text", Qt::Key_Escape, "", {}, "53", true, true},
+    };
+    Uhr& uhr = start();
+    uhr.show();
+    QApplication::setActiveWindow(&uhr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mousePress(&uhr, Qt::RightButton, {}, QPoint(20, 20)); // the panel opens
+        QTest::mouseRelease(&uhr, Qt::RightButton, {}, QPoint(20, 20));
+        uhr.txtStadt->setEditText("");
+        uhr.txtWorldtime->setText("53");
+        uhr.txtWorldtime->setCursorPosition(1);
+        uhr.txtWorldtime->setFocus();
+        ASSERT_TRUE(uhr.txtWorldtime->hasFocus());
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, QString::fromLatin1(row.text));
+        QApplication::sendEvent(uhr.txtWorldtime, &press);
+        EXPECT_EQ(uhr.txtWorldtime->text(), row.field);
+        EXPECT_EQ(uhr.txtWorldtime->hasFocus(), !row.leaves);
+        EXPECT_EQ(uhr.Frame1->isVisible(), !row.closes);
+    }
+}
+
 TEST_F(ClockWindowTest, Alarm) {
     struct Step {
         int h, m, s;
