@@ -1,5 +1,7 @@
 #include "core/week_list.h"
 
+#include "core/calendar_week.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -105,6 +107,46 @@ std::optional<WeekListHours> ReadWeekList(std::string_view bytes) {
     return list;
 }
 
+namespace {
+
+using std::chrono::sys_days;
+
+// The Monday of week 1: the week that holds 4 January.
+sys_days FirstMonday(int year) {
+    const sys_days fourth{std::chrono::year{year} / std::chrono::January / 4};
+    return fourth - std::chrono::days{WeekdayIndex(std::chrono::year_month_day{fourth})};
+}
+
+} // namespace
+
+int IsoWeeksIn(int year) {
+    // 28 December always lies in the year's last week.
+    return WeekOfYear(std::chrono::year{year} / std::chrono::December / 28) == "53" ? 53 : 52;
+}
+
+std::optional<int> ListYear(int week, std::chrono::year_month_day written) {
+    if (!written.ok() || week < 1 || week > 53) {
+        return std::nullopt;
+    }
+    const int year = static_cast<int>(written.year());
+    const sys_days day{written};
+    std::optional<int> nearest;
+    std::chrono::days distance{};
+    for (const int candidate : {year - 1, year, year + 1}) {
+        if (week > IsoWeeksIn(candidate)) {
+            continue;
+        }
+        const sys_days monday = FirstMonday(candidate) + std::chrono::weeks{week - 1};
+        const std::chrono::days apart = std::chrono::abs(day - monday);
+        // An exact tie goes to the earlier year: a list is more often written late than early.
+        if (!nearest || apart < distance) {
+            nearest = candidate;
+            distance = apart;
+        }
+    }
+    return nearest;
+}
+
 HoursAxis HoursAxisFor(double lowest, double highest) {
     auto bounded = [](double value) {
         return std::isfinite(value) ? std::clamp(value, -AxisLimit, AxisLimit) : 0.0;
@@ -113,14 +155,15 @@ HoursAxis HoursAxisFor(double lowest, double highest) {
     const double high = std::max(0.0, bounded(highest));
     constexpr int Intervals = HoursAxisTicks - 1;
     HoursAxis axis;
-    // 1, 2, 5, 10, 20 … hours: the first step whose ticks reach from below low to above high.
+    // 1, 2, 5, 10, 20 … hours: the first step whose ticks reach from low to above high, so
+    // that the highest bar and the target never run along the top.
     double power = 1;
     for (int i = 0; i < 3 * 8; ++i) {
         constexpr std::array<double, 3> Factors{1, 2, 5};
         axis.step = Factors[static_cast<std::size_t>(i % 3)] * power;
         axis.lowest = std::floor(low / axis.step) * axis.step;
         axis.highest = axis.lowest + Intervals * axis.step;
-        if (axis.highest >= high) {
+        if (axis.highest > high) {
             break;
         }
         if (i % 3 == 2) {

@@ -29,7 +29,8 @@ public:
 
 signals:
     void clicked();
-    // A right press and release over it.
+    // A right press and release over it, or the context-menu key or Shift+F10 while it has
+    // the focus.
     void rightClicked();
 
 protected:

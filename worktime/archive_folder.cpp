@@ -7,10 +7,13 @@
 #include "settings/setting_keys.h"
 #include "platform/folder_access.h"
 #include "platform/services.h"
+#include "core/calendar_week.h"
+#include "core/number_text.h"
 
 #include <QMetaObject>
 
 #include <mutex>
+#include <string>
 
 namespace uhr {
 
@@ -161,22 +164,23 @@ void frmZeit::Ordner_Click() {
 void frmZeit::showWeekOverview() {
     const QString folder = Pfad->text();
     const QString user = lblUser->text();
-    const int year = clock_.today().year();
-    const double target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat()).value_or(0);
+    // The week-numbering year of today: on 1 January its week 53 is still last year's.
+    const int year = std::stoi(YearWeek(Ymd(clock_.today())).substr(0, 4));
+    const std::optional<double> target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat());
     // First the names, then the lists: a progress text while more than a handful are read.
     runArchiveJob("weeks", [this, folder, user, year, target] {
-        const QStringList names = UsersListsIn(folder, user);
-        return std::function<void()>([this, folder, names, year, target] {
+        const UsersLists lists = UsersListsIn(folder, user);
+        return std::function<void()>([this, folder, lists, year, target] {
             const QString help = Erklaer->text();
-            const QString progress =
-                names.size() > 5
-                    ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …").arg(names.size())
-                    : QString();
+            const QString progress = lists.names.size() > 5
+                                         ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …")
+                                               .arg(lists.names.size())
+                                         : QString();
             if (!progress.isEmpty()) {
                 Erklaer->setText(progress);
             }
-            runArchiveJob("weeks", [this, folder, names, year, target, help, progress] {
-                const WeekOverviewData data = ReadUsersLists(folder, names, year, target);
+            runArchiveJob("weeks", [this, folder, lists, year, target, help, progress] {
+                const WeekOverviewData data = ReadUsersLists(folder, lists, year, target);
                 return std::function<void()>([this, data, help, progress] {
                     // The help line back as it was, unless something wrote it meanwhile.
                     if (!progress.isEmpty() && Erklaer->text() == progress) {

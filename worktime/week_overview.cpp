@@ -1,6 +1,8 @@
 #include "worktime/week_overview.h"
 
 #include "worktime/list_file.h"
+#include "worktime/widgets.h"
+#include "platform/folder_access.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,26 +25,36 @@ QString WeekText(int week) {
 
 } // namespace
 
-QStringList UsersListsIn(const QString& folder, const QString& user) {
-    QStringList names;
+UsersLists UsersListsIn(const QString& folder, const QString& user) {
+    UsersLists lists;
+    lists.folderReachable = FolderExists(folder);
+    if (!lists.folderReachable) {
+        return lists;
+    }
     for (int week = 1; week <= 53; ++week) {
         const QString name = ListFileName(WeekText(week), user);
         if (QFileInfo(QDir(folder).filePath(name)).isFile()) {
-            names << name;
+            lists.names << name;
         }
     }
-    return names;
+    return lists;
 }
 
-WeekOverviewData ReadUsersLists(const QString& folder, const QStringList& names, int year,
-                                double dailyTarget) {
+WeekOverviewData ReadUsersLists(const QString& folder, const UsersLists& lists, int year,
+                                std::optional<double> dailyTarget) {
     WeekOverviewData data;
+    data.year = year;
+    data.weeksInYear = IsoWeeksIn(year);
+    data.folder = folder;
+    data.folderReachable = lists.folderReachable;
     data.dailyTarget = dailyTarget;
-    for (const QString& name : names) {
+    for (const QString& name : lists.names) {
         const QString path = QDir(folder).filePath(name);
         const QFileInfo info(path);
-        if (!info.isFile() || info.lastModified().date().year() != year) {
-            continue; // last year's week of the same number, or gone meanwhile
+        // The week of the name: "KWnn_".
+        const int week = name.mid(2, 2).toInt();
+        if (!info.isFile() || ListYear(week, Ymd(info.lastModified().date())) != year) {
+            continue; // another year's week of the same number, or gone meanwhile
         }
         QFile file(path);
         std::optional<WeekListHours> list;

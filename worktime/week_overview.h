@@ -7,14 +7,21 @@
 
 namespace uhr {
 
-// The names of the user's weekly lists that stand in the archive folder, week 01 to 53: only
-// names the export gives this user, so no other user's list is read.
-[[nodiscard]] QStringList UsersListsIn(const QString& folder, const QString& user);
+// What stands in the archive folder for the overview.
+struct UsersLists {
+    bool folderReachable = false;
+    QStringList names;
+};
 
-// The lists of those names that were last written in the given year, read; a file that does not
-// read as one of our lists (or names another week than its content) is listed as unreadable.
-[[nodiscard]] WeekOverviewData ReadUsersLists(const QString& folder, const QStringList& names,
-                                              int year, double dailyTarget);
+// The names of the user's weekly lists that stand in the archive folder, week 01 to 53: only
+// names the export gives this user, so no other user's list is read. May wait for the network.
+[[nodiscard]] UsersLists UsersListsIn(const QString& folder, const QString& user);
+
+// The lists of those names that belong to the given ISO week-numbering year (ListYear of their
+// week and the day they were last written), read; a file that does not read as one of our lists
+// (or names another week than its content) is listed as unreadable.
+[[nodiscard]] WeekOverviewData ReadUsersLists(const QString& folder, const UsersLists& lists,
+                                              int year, std::optional<double> dailyTarget);
 
 // The overview's library, loaded from the first of the folders that holds it, once; nothing
 // when none does.

@@ -6,18 +6,25 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace uhr {
 
-// What the overview of the weeks shows: the user's lists of this year, and the names of files
+// What the overview of the weeks shows: the user's lists of one year, and the names of files
 // that looked like one but did not read as one.
 struct WeekOverviewData {
+    int year = 0;         // the ISO week-numbering year
+    int weeksInYear = 52; // 52 or 53
+    QString folder;       // the archive folder, as the sheet names it
+    bool folderReachable = true;
     std::vector<WeekListHours> weeks; // in the order of the weeks
     QStringList unreadable;
-    double dailyTarget = 0; // hours; the week's target is five of them
+    // Hours, from the sheet's field as it is now (a list does not store its target); the week's
+    // target is five of them. Nothing when the field holds no number.
+    std::optional<double> dailyTarget;
 };
 
 // The window "Wochenübersicht" lives in a library of its own with Qt Charts, loaded only when it
@@ -33,5 +40,5 @@ public:
 
 } // namespace uhr
 
-#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/1"
+#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/2"
 Q_DECLARE_INTERFACE(uhr::WeekOverviewFactory, UhrWeekOverviewFactory_iid)

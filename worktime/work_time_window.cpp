@@ -395,6 +395,9 @@ void frmZeit::describeControls() {
         {Erklaer, "Hilfezeile"},
         {List1, "Liste der Woche"},
     });
+    Ordner->setAccessibleDescription(
+        QStringLiteral("Ein Rechtsklick öffnet die Wochenübersicht, ebenso die Kontextmenütaste "
+                       "oder Umschalt+F10."));
     for (std::size_t i = 0; i < 5; ++i) {
         const QString day = lblWoche[i]->text();
         txt_woche[i]->setAccessibleName(day + QStringLiteral(" Stunden"));

@@ -120,18 +120,18 @@ TEST(HoursAxisFor, FixedTicksAroundTheValues) {
         double highest;
         HoursAxis axis;
     } rows[] = {
-        {"nothing at all", 0, 0, {0, 5, 1}},
-        {"a few hours", 0, 4.5, {0, 5, 1}},
-        {"a usual week", 0, 40, {0, 50, 10}},
-        {"just over the step's reach", 0, 50.5, {0, 100, 20}},
-        {"a negative day", -8, 40, {-10, 40, 10}},
-        {"a negative day in a long week", -8, 42, {-20, 80, 20}},
-        {"the most a list holds", -120, 120, {-200, 300, 100}},
-        {"a value of a list no reader checked", 0, 9999999, {0, 1000000, 200000}},
-        {"an absurd negative", -1e11, 0, {-1000000, 0, 200000}},
-        {"infinite", -Inf, Inf, {0, 5, 1}},
-        {"not a number", std::nan(""), std::nan(""), {0, 5, 1}},
-        {"upside down", 10, -10, {0, 5, 1}},
+        {"nothing at all", 0, 0, {0, 6, 1}},
+        {"a few hours", 0, 4.5, {0, 6, 1}},
+        {"a usual week", 0, 40, {0, 60, 10}},
+        {"exactly the step's reach", 0, 60, {0, 120, 20}},
+        {"a negative day", -8, 40, {-10, 50, 10}},
+        {"a negative day in a long week", -8, 52, {-20, 100, 20}},
+        {"the most a list holds", -120, 120, {-150, 150, 50}},
+        {"a value of a list no reader checked", 0, 9999999, {0, 1200000, 200000}},
+        {"an absurd negative", -1e11, 0, {-1000000, 200000, 200000}},
+        {"infinite", -Inf, Inf, {0, 6, 1}},
+        {"not a number", std::nan(""), std::nan(""), {0, 6, 1}},
+        {"upside down", 10, -10, {0, 6, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -140,6 +140,49 @@ TEST(HoursAxisFor, FixedTicksAroundTheValues) {
         EXPECT_DOUBLE_EQ(axis.highest, row.axis.highest);
         EXPECT_DOUBLE_EQ(axis.step, row.axis.step);
         EXPECT_DOUBLE_EQ(axis.highest - axis.lowest, (HoursAxisTicks - 1) * axis.step);
+    }
+}
+
+TEST(IsoWeeksIn, LongYearsHaveWeek53) {
+    for (const auto& [year, weeks] : {std::pair{2015, 53},
+                                      {2020, 53},
+                                      {2024, 52},
+                                      {2025, 52},
+                                      {2026, 53},
+                                      {2027, 52},
+                                      {2032, 53}}) {
+        SCOPED_TRACE(year);
+        EXPECT_EQ(IsoWeeksIn(year), weeks);
+    }
+}
+
+// The year a list counts for, from its week and the day its file was written.
+TEST(ListYear, TheYearWhoseWeekIsNearestToTheFilesDay) {
+    using namespace std::chrono;
+    const struct {
+        const char* name;
+        int week;
+        year_month_day written;
+        std::optional<int> year;
+    } rows[] = {
+        {"written in its week", 23, 2026y / June / 3, 2026},
+        {"restored months later", 23, 2026y / November / 1, 2026},
+        {"week 52 touched on 3 January", 52, 2027y / January / 3, 2026},
+        {"week 01 written on 30 December", 1, 2026y / December / 30, 2027},
+        {"week 01 written in it, on 2 January", 1, 2026y / January / 2, 2026},
+        {"week 01 written a week late", 1, 2027y / January / 11, 2027},
+        {"week 53 written on 2 January", 53, 2027y / January / 2, 2026},
+        {"week 53 written in its week", 53, 2020y / December / 30, 2020},
+        {"week 53 written in January after", 53, 2021y / January / 8, 2020},
+        {"week 53 where no year near has one", 53, 2024y / May / 1, std::nullopt},
+        {"week 53 in a year that has one, written early", 53, 2026y / March / 1, 2026},
+        {"no week 54", 54, 2026y / June / 3, std::nullopt},
+        {"no week 0", 0, 2026y / June / 3, std::nullopt},
+        {"no such day", 23, 2026y / February / 30, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ListYear(row.week, row.written), row.year);
     }
 }
 

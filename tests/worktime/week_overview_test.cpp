@@ -3,8 +3,13 @@
 #include "tests/worktime/work_time_fixture.h"
 #include "worktime/week_overview.h"
 
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -23,26 +29,52 @@
 namespace uhr::test {
 namespace {
 
-// A list as the export writes it, with the hours column of Monday as given and the hours h for
-// every other weekday.
-QByteArray ListWithMonday(int week, const QByteArray& monday, double h) {
+// A list as the export writes it, with the hours columns as given, Monday to Friday.
+QByteArray ListWithHours(int week, const std::array<QByteArray, 5>& hours) {
     const QByteArray kw = "KW " + QByteArray::number(week).rightJustified(2, '0');
     QByteArray bytes = kw + "\r\nTag\t[h]\tKostentr\xe4ger\tT\xe4tigkeit\t" + kw + "\r\n" +
                        QByteArray(58, '*') + "\r\n";
-    for (const char* day : {"Mon", "Die", "Mit", "Don", "Fre"}) {
-        const QByteArray hours = QByteArray(day) == "Mon" ? monday : " " + QByteArray::number(h);
-        bytes += QByteArray(day) + "\t" + hours + "\tsiehe SAP\tx\r\n";
+    const std::array<const char*, 5> days{"Mon", "Die", "Mit", "Don", "Fre"};
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        bytes += QByteArray(days[i]) + "\t" + hours[i] + "\tsiehe SAP\tx\r\n";
     }
     return bytes;
 }
 
+// The hours column the export writes for h.
+QByteArray Column(double h) {
+    return (h < 0 ? "" : " ") + QByteArray::number(h);
+}
+
+// A list with the hours column of Monday as given and the hours h for every other weekday.
+QByteArray ListWithMonday(int week, const QByteArray& monday, double h) {
+    return ListWithHours(week, {monday, Column(h), Column(h), Column(h), Column(h)});
+}
+
 // A list as the export writes it, with hours h for every weekday.
 QByteArray List(int week, double h) {
-    return ListWithMonday(week, " " + QByteArray::number(h), h);
+    return ListWithMonday(week, Column(h), h);
 }
 
 QString ListName(int week) {
     return QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0'));
+}
+
+QValueAxis* AxisOf(QWidget* overview, const QString& name) {
+    auto* view = overview->findChild<QChartView*>();
+    if (view == nullptr || view->chart() == nullptr) {
+        return nullptr;
+    }
+    for (QAbstractAxis* axis : view->chart()->axes()) {
+        if (axis->objectName() == name) {
+            return qobject_cast<QValueAxis*>(axis);
+        }
+    }
+    return nullptr;
+}
+
+QString Cell(QTableWidget* table, int row, int column) {
+    return table->item(row, column) != nullptr ? table->item(row, column)->text() : QString();
 }
 
 QValueAxis* HoursAxisOf(QWidget* overview) {
@@ -58,14 +90,22 @@ class WeekOverviewTest : public ArchiveWeekTest {
 protected:
     WeekOverviewTest() : ArchiveWeekTest("8") {}
 
+    // A list written on the Friday of the week its name says, in the given week-numbering year.
     void write(const QString& name, const QByteArray& bytes, int year = 2026) {
+        const QDate fourth(year, 1, 4); // in week 1
+        const QDate monday = fourth.addDays(1 - fourth.dayOfWeek());
+        writeOn(name, bytes, monday.addDays(7 * (name.mid(2, 2).toInt() - 1) + 4));
+    }
+
+    void writeOn(const QString& name, const QByteArray& bytes, QDate written) {
         QFile file(folder + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
         ASSERT_TRUE(file.flush()); // a later flush would write the time of now
-        // The year of the list is the year it was last written: pinned, not this machine's.
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 5, 1), QTime(12, 0)),
-                                     QFileDevice::FileModificationTime));
+        // The year of the list comes from the day it was last written: pinned, not this
+        // machine's.
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime(written, QTime(12, 0)), QFileDevice::FileModificationTime));
     }
 };
 
@@ -142,7 +182,7 @@ TEST_F(WeekOverviewTest, HoursNoDayHoldsMakeTheListUnreadable) {
     ASSERT_NE(hours, nullptr);
     EXPECT_EQ(hours->tickCount(), HoursAxisTicks);
     EXPECT_DOUBLE_EQ(hours->min(), 0);
-    EXPECT_DOUBLE_EQ(hours->max(), 50); // 40 hours, and the target of 40
+    EXPECT_DOUBLE_EQ(hours->max(), 60); // 40 hours, and the target of 40
     closeWindow();
 }
 
@@ -164,6 +204,242 @@ TEST_F(WeekOverviewTest, TheChartBoundsWhatItIsGiven) {
     EXPECT_TRUE(std::isfinite(hours->min()) && std::isfinite(hours->max()));
     EXPECT_GE(hours->min(), -2e6);
     EXPECT_LE(hours->max(), 2e6);
+}
+
+// What the overview says beside its table and instead of an empty chart.
+QString TargetLine(QWidget* overview) {
+    auto* label = overview->findChild<QLabel*>(QStringLiteral("target"));
+    return label != nullptr ? label->text() : QStringLiteral("(no target line)");
+}
+
+QString EmptyChartText(QWidget* overview) {
+    auto* label = overview->findChild<QLabel*>(QStringLiteral("empty"));
+    return label != nullptr && label->isVisible() ? label->text() : QString();
+}
+
+class WeekOverviewWindowTest : public WeekOverviewTest {
+protected:
+    // The overview as a right press on the folder picture opens it.
+    QWidget* openOverview(frmZeit& w) {
+        QTest::mouseClick(w.Ordner, Qt::RightButton);
+        waitForArchive(w);
+        return w.weekOverview();
+    }
+
+    frmZeit& openSheet() {
+        frmZeit& w = open();
+        w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+        w.show();
+        return w;
+    }
+};
+
+// A year of weeks at the window's default size: one place per week of the year, a missing week
+// an empty place, every fifth week numbered with room to spare, a negative day below zero.
+TEST_F(WeekOverviewWindowTest, AYearOfWeeksAtTheDefaultSize) {
+    for (int week = 1; week <= 53; ++week) {
+        if (week < 12 || week > 20) { // weeks 12 to 20 are missing
+            write(ListName(week), List(week, 7));
+        }
+    }
+    write(ListName(7), ListWithHours(7, {" 8", " 8", "-1", " 8", " 4"})); // 27 hours
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overview));
+    EXPECT_EQ(overview->size(), QSize(1100, 480));
+
+    QValueAxis* weeks = AxisOf(overview, QStringLiteral("weeks"));
+    ASSERT_NE(weeks, nullptr);
+    EXPECT_EQ(weeks->titleText(), "Kalenderwoche");
+    // Week w's place is at w; the axis ends at week 53 of 2026.
+    EXPECT_DOUBLE_EQ(weeks->min(), 0.5);
+    EXPECT_DOUBLE_EQ(weeks->max(), 53.5);
+    EXPECT_EQ(weeks->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(weeks->tickAnchor(), 0);
+    EXPECT_DOUBLE_EQ(weeks->tickInterval(), 5);
+
+    auto* view = overview->findChild<QChartView*>();
+    auto* bars = qobject_cast<QStackedBarSeries*>(view->chart()->series().front());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 5);
+    QBarSet* monday = bars->barSets()[0];
+    QBarSet* wednesday = bars->barSets()[2];
+    ASSERT_EQ(monday->count(), 54);
+    EXPECT_DOUBLE_EQ(monday->at(1), 7);
+    EXPECT_DOUBLE_EQ(monday->at(7), 8);
+    EXPECT_DOUBLE_EQ(wednesday->at(7), -1);
+    EXPECT_DOUBLE_EQ(monday->at(12), 0); // a missing week: an empty place
+    EXPECT_DOUBLE_EQ(monday->at(21), 7);
+    EXPECT_DOUBLE_EQ(monday->at(53), 7);
+    // The negative day's hour lies within the axis, below zero.
+    EXPECT_LE(HoursAxisOf(overview)->min(), -1);
+
+    // Readable: the room between two numbered weeks holds the widest number with a margin.
+    const double room = view->chart()->plotArea().width() / 53 * 5;
+    const int widest = QFontMetrics(weeks->labelsFont()).horizontalAdvance(QStringLiteral("50"));
+    EXPECT_GE(room, 2 * widest) << "the week numbers crowd at the default size";
+
+    auto* table = overview->findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 44);
+    EXPECT_EQ(Cell(table, 6, 0), "KW 07");
+    EXPECT_EQ(Cell(table, 6, 1), "27,00");
+    EXPECT_EQ(Cell(table, 11, 0), "KW 21");
+    closeWindow();
+}
+
+// Difference and balance use the target in the field now, and the window says so; a field that
+// holds no number gives neither.
+TEST_F(WeekOverviewWindowTest, TheTargetOfTodayIsNamedAndUsed) {
+    write(ListName(1), List(1, 7));
+    write(ListName(2), List(2, 8));
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    auto* table = overview->findChild<QTableWidget*>();
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Differenz");
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Saldo");
+    EXPECT_EQ(TargetLine(overview), "Soll: 40 h je Woche, aus der heutigen Arbeitszeit");
+    EXPECT_EQ(Cell(table, 0, 2), "-5,00");
+    EXPECT_EQ(Cell(table, 1, 3), "-5,00");
+
+    const struct {
+        const char* name;
+        QString target;
+        QString line;
+        QString difference;
+        QString balance;
+    } rows[] = {
+        {"a whole target", "7", "Soll: 35 h je Woche, aus der heutigen Arbeitszeit", "0,00",
+         "5,00"},
+        {"a half hour", "7,5", "Soll: 37,5 h je Woche, aus der heutigen Arbeitszeit", "-2,50",
+         "0,00"},
+        {"no number", "sieben", "Soll unbekannt", "", ""},
+        {"empty", "", "Soll unbekannt", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.Arbeitszeit->setText(row.target);
+        ASSERT_EQ(openOverview(w), overview);
+        EXPECT_EQ(TargetLine(overview), row.line);
+        EXPECT_EQ(Cell(table, 0, 1), "35,00");
+        EXPECT_EQ(Cell(table, 0, 2), row.difference);
+        EXPECT_EQ(Cell(table, 1, 3), row.balance);
+    }
+    closeWindow();
+}
+
+// A week of exactly the target whose hours do not add up exactly in binary: no "-0,00".
+TEST_F(WeekOverviewWindowTest, AWeekOfTheTargetIsZeroWithoutSign) {
+    preset(ZeitKey::Arbeitszeit, "7");
+    write(ListName(1), ListWithHours(1, {" 6.1", " 6.1", " 7.1", " 7.9", " 7.8"}));
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    auto* table = overview->findChild<QTableWidget*>();
+    EXPECT_EQ(Cell(table, 0, 1), "35,00");
+    EXPECT_EQ(Cell(table, 0, 2), "0,00");
+    EXPECT_EQ(Cell(table, 0, 3), "0,00");
+    closeWindow();
+}
+
+// An empty chart says why, and shows no axis.
+TEST_F(WeekOverviewWindowTest, AnEmptyOrMissingFolderIsNamed) {
+    write("KW05_user1.xls", List(5, 8), 2025); // last year's only
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(EmptyChartText(overview),
+              QStringLiteral("Keine Wochenlisten für 2026 im Ablageordner %1.").arg(folder));
+    EXPECT_FALSE(overview->findChild<QChartView*>()->isVisible());
+    EXPECT_EQ(overview->size(), QSize(1100, 480)) << "the text widened the window";
+
+    const QString missing = folder + "fehlt/";
+    w.Pfad->setText(missing);
+    ASSERT_EQ(openOverview(w), overview);
+    EXPECT_EQ(EmptyChartText(overview),
+              QStringLiteral("Der Ablageordner %1 ist nicht erreichbar.").arg(missing));
+    EXPECT_FALSE(overview->findChild<QChartView*>()->isVisible());
+    EXPECT_EQ(overview->size(), QSize(1100, 480)) << "the text widened the window";
+
+    // Lists again: the chart comes back and the text goes.
+    w.Pfad->setText(folder);
+    write(ListName(23), List(23, 8));
+    ASSERT_EQ(openOverview(w), overview);
+    EXPECT_EQ(EmptyChartText(overview), "");
+    EXPECT_TRUE(overview->findChild<QChartView*>()->isVisible());
+    closeWindow();
+}
+
+// Escape and Ctrl+W close the overview; the folder picture opens it from the keyboard too.
+TEST_F(WeekOverviewWindowTest, TheKeysOfTheOverview) {
+    write(ListName(1), List(1, 8));
+    frmZeit& w = openSheet();
+    EXPECT_TRUE(w.Ordner->accessibleDescription().contains("Rechtsklick"));
+    EXPECT_TRUE(w.Ordner->accessibleDescription().contains("Wochenübersicht"));
+    const struct {
+        const char* name;
+        Qt::Key opening;
+        Qt::KeyboardModifiers openingModifiers;
+        Qt::Key closing;
+        Qt::KeyboardModifiers closingModifiers;
+    } rows[] = {
+        {"context-menu key, Escape", Qt::Key_Menu, Qt::NoModifier, Qt::Key_Escape, Qt::NoModifier},
+        {"Shift+F10, Ctrl+W", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Ordner->setFocus();
+        QTest::keyClick(w.Ordner, row.opening, row.openingModifiers);
+        waitForArchive(w);
+        ASSERT_NE(w.weekOverview(), nullptr) << "the key did not open the overview";
+        EXPECT_TRUE(world.openedUrls.empty()) << "the key opened the folder";
+        QWidget* overview = w.weekOverview();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(overview));
+        QTest::keyClick(overview->findChild<QTableWidget*>(), row.closing, row.closingModifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() == nullptr; }, 5000))
+            << "the key did not close the overview";
+    }
+    closeWindow();
+}
+
+// A list counts for the week-numbering year its week lies in nearest to the day it was written,
+// so New Year and a copy that changes the file's time move no week.
+TEST_F(WeekOverviewWindowTest, TheYearOfAListAcrossNewYear) {
+    writeOn(ListName(52), List(52, 8), QDate(2027, 1, 3));  // touched after New Year: 2026
+    writeOn(ListName(53), List(53, 8), QDate(2027, 1, 1));  // 2026's week 53
+    writeOn(ListName(1), List(1, 8), QDate(2026, 12, 30));  // written ahead: 2027
+    writeOn(ListName(2), List(2, 8), QDate(2026, 1, 9));    // in its week of 2026
+    writeOn(ListName(30), List(30, 8), QDate(2026, 12, 1)); // a restore months later: 2026
+    const struct {
+        const char* name;
+        QDate today;
+        QStringList weeks;
+        double lastWeek;
+    } rows[] = {
+        {"1 January 2027, still 2026's week 53",
+         QDate(2027, 1, 1),
+         {"KW 02", "KW 30", "KW 52", "KW 53"},
+         53.5},
+        {"4 January 2027, week 1 of 2027", QDate(2027, 1, 4), {"KW 01"}, 52.5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        setToday(row.today);
+        frmZeit& w = openSheet();
+        QWidget* overview = openOverview(w);
+        ASSERT_NE(overview, nullptr);
+        auto* table = overview->findChild<QTableWidget*>();
+        QStringList shown;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            shown << Cell(table, r, 0);
+        }
+        EXPECT_EQ(shown, row.weeks);
+        EXPECT_DOUBLE_EQ(AxisOf(overview, QStringLiteral("weeks"))->max(), row.lastWeek);
+        closeWindow();
+    }
 }
 
 // A folder test that waits until released: it holds the archive folder's worker, as a share that
