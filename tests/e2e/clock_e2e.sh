@@ -90,7 +90,7 @@ sleep 0.3
 "$SHOT" "$SHOTS/message_box.png" 0 0 640 400 || fail "no screenshot"
 xdotool windowactivate --sync "$box" 2>/dev/null
 xdotool key Return
-wait_for 5 sh -c '! find_box' || wait_for 5 box_gone "$box" || fail "the box did not close on Return"
+wait_for 5 box_gone "$box" || fail "the box did not close on Return"
 [ -f "$XDG_CONFIG_HOME/autostart/Uhr.desktop" ] || fail "AutoStart wrote no entry"
 
 note "leaving the face list picks nothing; the keyboard leaves the panel with weiter"
@@ -139,4 +139,30 @@ sleep 1.2
 "$SHOT" "$SHOTS/largest_clock.png" 0 300 700 700 || fail "no screenshot"
 close_clock "$clock"
 expect_stored uhr txtHeight 9990
+
+note "a message box of the time sheet stands above it and above the clock"
+printf '[Optionen]\nchkArb.Value=1\n' >"$(settings_file uhr)"
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
+clock=$(find_window Uhr)
+wait_for 10 find_window Arbeitszeit || fail "the time sheet did not open"
+sheet=$(find_window Arbeitszeit)
+# cmd_Liste, the list's button of the time sheet (393 + 118, 256 + 11): the archive folder is
+# not there, so the sheet tells so
+read -r x y _ < <(geometry "$sheet")
+xdotool mousemove $((x + 511)) $((y + 267)) click 1
+wait_for 10 find_box || fail "no message box after the list's button"
+box=$(find_box)
+transient=$(xprop -id "$box" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ $((transient)) -eq "$sheet" ] ||
+    fail "the box is transient for $transient, not for the time sheet $(printf 0x%x "$sheet")"
+wait_for 5 stacked_above "$box" "$clock" ||
+    fail "the time sheet's box is beneath the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+stacked_above "$box" "$sheet" || fail "the box is beneath the time sheet"
+"$SHOT" "$SHOTS/time_sheet_box.png" 0 0 800 600 || fail "no screenshot"
+xdotool windowactivate --sync "$box" 2>/dev/null
+xdotool key Return
+wait_for 5 box_gone "$box" || fail "the box did not close on Return"
+close_clock "$clock"
 note "passed"
