@@ -75,20 +75,54 @@ WeekOverviewData ReadUsersLists(const QString& folder, const UsersLists& lists, 
     return data;
 }
 
+QStringList WeekOverviewFolders(const QString& programFolder) {
+    const QString prefix = programFolder + QStringLiteral("/..");
+    QStringList folders;
+    const QString multiarch = QStringLiteral(UHR_MULTIARCH);
+    if (!multiarch.isEmpty()) {
+        folders << prefix + QStringLiteral("/lib/") + multiarch + QStringLiteral("/uhr/plugins");
+    }
+    folders << prefix + QStringLiteral("/lib/uhr/plugins") << prefix + QStringLiteral("/plugins")
+            << QStringLiteral(UHR_PLUGIN_DIR);
+    for (QString& folder : folders) {
+        folder = QDir::cleanPath(folder);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+namespace {
+
+struct LoadedLibrary {
+    WeekOverviewFactory* factory = nullptr;
+    QString file;
+};
+
+LoadedLibrary& Loaded() {
+    static LoadedLibrary loaded;
+    return loaded;
+}
+
+} // namespace
+
 WeekOverviewFactory* WeekOverviewLibrary(const QStringList& folders) {
-    static WeekOverviewFactory* loaded = nullptr;
-    if (loaded != nullptr) {
-        return loaded;
+    LoadedLibrary& loaded = Loaded();
+    if (loaded.factory != nullptr) {
+        return loaded.factory;
     }
     for (const QString& folder : folders) {
         // The name without its suffix: the loader adds the platform's.
         QPluginLoader loader(QDir(folder).filePath(QStringLiteral("uhr_week_chart")));
         if (auto* factory = qobject_cast<WeekOverviewFactory*>(loader.instance())) {
-            loaded = factory;
-            return loaded;
+            loaded = {factory, loader.fileName()};
+            return loaded.factory;
         }
     }
     return nullptr;
+}
+
+QString WeekOverviewLibraryFile() {
+    return Loaded().file;
 }
 
 } // namespace uhr

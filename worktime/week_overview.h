@@ -23,8 +23,17 @@ struct UsersLists {
 [[nodiscard]] WeekOverviewData ReadUsersLists(const QString& folder, const UsersLists& lists,
                                               int year, std::optional<double> dailyTarget);
 
+// Where the overview's library is looked for, in this order, for the program in programFolder:
+// beside it once installed under any prefix (<prefix>/lib/<multiarch>/uhr/plugins, then
+// <prefix>/lib/uhr/plugins), beside it in the build folder, and the folder the build was
+// configured to install into.
+[[nodiscard]] QStringList WeekOverviewFolders(const QString& programFolder);
+
 // The overview's library, loaded from the first of the folders that holds it, once; nothing
 // when none does.
 [[nodiscard]] WeekOverviewFactory* WeekOverviewLibrary(const QStringList& folders);
+
+// The file the overview's library was loaded from; empty before it was.
+[[nodiscard]] QString WeekOverviewLibraryFile();
 
 } // namespace uhr

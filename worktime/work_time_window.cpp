@@ -2,6 +2,7 @@
 
 #include "worktime/archive_folder.h"
 #include "worktime/help_texts.h"
+#include "worktime/week_overview.h"
 #include "worktime/widgets.h"
 #include "widgets/clock_link.h"
 #include "platform/folder_access.h"
@@ -110,10 +111,7 @@ frmZeit::frmZeit(Services& services, SettingsStore& settings, ClockLink& clock, 
     buildControls();
     connectControls();
     describeControls();
-    // The overview's library: beside the program in a build, in the program's library folder
-    // once installed.
-    weekOverviewFolders_ = {QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins"),
-                            QStringLiteral(UHR_PLUGIN_DIR)};
+    weekOverviewFolders_ = WeekOverviewFolders(QCoreApplication::applicationDirPath());
 }
 
 frmZeit::~frmZeit() = default;

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <limits>
 #include <memory>
@@ -439,6 +440,56 @@ TEST_F(WeekOverviewWindowTest, TheYearOfAListAcrossNewYear) {
         EXPECT_EQ(shown, row.weeks);
         EXPECT_DOUBLE_EQ(AxisOf(overview, QStringLiteral("weeks"))->max(), row.lastWeek);
         closeWindow();
+    }
+}
+
+// The program finds the overview's library beside itself under whatever prefix it was installed
+// to, in the library folder of the platform's multiarch layout or in the plain one, before the
+// folder the build was configured for.
+TEST(WeekOverviewFolders, BesideTheProgramFirst) {
+    const QStringList folders = WeekOverviewFolders(QStringLiteral("/opt/uhr/bin"));
+    QStringList expected;
+    if (!QStringLiteral(UHR_TEST_MULTIARCH).isEmpty()) {
+        expected << QStringLiteral("/opt/uhr/lib/" UHR_TEST_MULTIARCH "/uhr/plugins");
+    }
+    expected << QStringLiteral("/opt/uhr/lib/uhr/plugins") << QStringLiteral("/opt/uhr/plugins");
+    ASSERT_GT(folders.size(), expected.size());
+    EXPECT_EQ(folders.mid(0, expected.size()), expected);
+    EXPECT_EQ(folders.back(), QStringLiteral(UHR_TEST_INSTALL_PLUGIN_DIR));
+}
+
+TEST(WeekOverviewFolders, TheLibraryIsLoadedFromAnotherPrefix) {
+    const struct {
+        const char* name;
+        QString libraryFolder; // under the prefix
+    } rows[] = {
+        {"plain", QStringLiteral("lib/uhr/plugins")},
+        {"multiarch", QStringLiteral("lib/" UHR_TEST_MULTIARCH "/uhr/plugins")},
+    };
+    // One library per process: the first row that finds it is the one that counts, so each row
+    // runs in a child of its own, started afresh (a fork of a process with threads may hang).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (QStringLiteral(UHR_TEST_MULTIARCH).isEmpty() && row.libraryFolder.contains("//")) {
+            continue;
+        }
+        QTemporaryDir prefix;
+        ASSERT_TRUE(prefix.isValid());
+        const QString folder = prefix.filePath(row.libraryFolder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(prefix.filePath("bin")));
+        const QString built = QStringLiteral(UHR_TEST_PLUGIN_DIR "/uhr_week_chart.so");
+        ASSERT_TRUE(QFile::copy(built, folder + "/uhr_week_chart.so"));
+        EXPECT_EXIT(
+            {
+                const bool found =
+                    WeekOverviewLibrary(WeekOverviewFolders(prefix.filePath("bin"))) != nullptr &&
+                    WeekOverviewLibraryFile() == folder + "/uhr_week_chart.so";
+                std::exit(found ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "the library under the prefix was not loaded";
     }
 }
 
