@@ -2,8 +2,41 @@
 # Installs the build into a temporary prefix and validates what a desktop reads from it, then
 # builds the Debian package from it and has lintian check that.
 #   install_test.sh BUILD_FOLDER
+# With "open", installs into a prefix of its own instead and runs the installed program on a
+# private desktop: a right press on the time sheet's folder picture opens the weeks overview,
+# whose library comes from that prefix.
+#   install_test.sh BUILD_FOLDER open
 set -eu
 build=$(cd "$1" && pwd)
+
+if [ "${2:-}" = open ]; then
+    set +e
+    . "$(dirname "$0")/lib.sh"
+    start_desktop
+    prefix="$E2E_TMP/another prefix"
+    cmake --install "$build" --prefix "$prefix" >/dev/null || fail "the install failed"
+    archive="$E2E_TMP/Archiv"
+    mkdir -p "$archive" "$(dirname "$(settings_file Zeit)")"
+    printf '[Optionen]\nPfad=%s/\n' "$archive" >"$(settings_file Zeit)"
+    "$prefix/bin/uhr" >>"$E2E_TMP/uhr.log" 2>&1 &
+    E2E_APP=$!
+    wait_for 10 find_window Uhr || fail "the installed clock was not mapped"
+    wait_for 10 find_window Arbeitszeit || fail "the installed program opened no time sheet"
+    sheet=$(find_window Arbeitszeit)
+    note "a right press on the folder picture of the installed program"
+    read -r x y _ < <(geometry "$sheet")
+    # Ordner: (6, 148) in Frame3 at (189, 98), 32 x 32
+    xdotool mousemove $((x + 211)) $((y + 262)) click 3
+    wait_for 10 find_window Wochenübersicht ||
+        fail "the installed program opened no weeks overview: $(cat "$E2E_TMP/uhr.log")"
+    loaded=$(grep -o '/.*uhr_week_chart[^ ]*' "/proc/$E2E_APP/maps" | sort -u)
+    case $loaded in
+    "$prefix"/lib/uhr/plugins/uhr_week_chart.so | "$prefix"/lib/*/uhr/plugins/uhr_week_chart.so) ;;
+    *) fail "the overview's library came from ${loaded:-nowhere}, not from $prefix" ;;
+    esac
+    echo "-- passed"
+    exit 0
+fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
