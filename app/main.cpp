@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,6 +60,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Uhr"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands every large fill (the face, the time sheet) to its global thread
+    // pool: one thread per core, each keeping a stack and a heap of its own for half a minute,
+    // for pictures drawn once. One helper thread is enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // A second start (autostart and the menu) would write the same files as the first: it asks
     // the running program to show itself instead, and ends.

@@ -9,6 +9,7 @@
 #include "platform/window_flags.h"
 #include "widgets/click_label.h"
 #include "widgets/list_box.h"
+#include "widgets/svg_pixmap.h"
 #include "widgets/typed_key.h"
 
 #include <QApplication>

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "widgets/svg_pixmap.h"
-
 #include <QColor>
 #include <QImage>
-#include <QPixmap>
 #include <QSize>
-#include <QSvgRenderer>
 
 #include <array>
-#include <memory>
+
+class QSvgRenderer;
 
 namespace uhr {
 
@@ -31,10 +28,17 @@ public:
     [[nodiscard]] bool isValid(int face) const;
 
 private:
-    // Read when a face is first needed, so the start-up reads one picture, not twelve.
-    [[nodiscard]] QSvgRenderer* renderer(int face) const;
+    // What a face's SVG told when it was last read. The parsed document is not kept: a face is
+    // drawn once per size, and the document would stay for as long as the program runs.
+    struct Known {
+        bool read = false;
+        bool valid = false;
+        QSize size;
+    };
+    const Known& known(int face) const;
+    void learn(int face, const QSvgRenderer& svg) const;
 
-    mutable std::array<std::unique_ptr<QSvgRenderer>, Count> renderers_;
+    mutable std::array<Known, Count> known_;
 };
 
 } // namespace uhr

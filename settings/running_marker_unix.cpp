@@ -123,10 +123,11 @@ RunningMarker::RunningMarker(const SettingsStore& store, const QString& display)
     }
     const QString ourHost = hostName();
     const QString ourName = Prefix + ourHost + u'.' + QString::number(::getpid());
-    const QStringList names =
-        QDir(folder).entryList({Prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    // Picked here, not by a name filter: that would compile a regular expression (PCRE2 and its
+    // JIT, some 400 kB the program keeps) for one look at the folder.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (name == ourName || name == ourName + Unfinished) {
+        if (!name.startsWith(Prefix) || name == ourName || name == ourName + Unfinished) {
             continue;
         }
         const QString other = liveDisplay(folder + u'/' + name, name, ourHost);

@@ -95,6 +95,21 @@ TEST_F(RunningMarkerTest, ThisProgramsMarkerLivesWithIt) {
     EXPECT_TRUE(folderEntries(folder()).isEmpty());
 }
 
+// Only markers are looked at: the settings beside them, and a file held by someone else that is
+// no marker, are neither read as one nor removed as one left behind.
+TEST_F(RunningMarkerTest, FilesThatAreNoMarkersAreLeftAlone) {
+    plant(QStringLiteral("uhr.ini"), "[Optionen]\n", false);
+    plant(QStringLiteral("Zeit.ini"), "[Optionen]\n", false);
+    plant(QStringLiteral("uhr.runnin"), "", false);
+    plant(QStringLiteral("other.running.") + HostName() + QStringLiteral(".1"), ":9\n", true);
+    const QStringList before = folderEntries(folder());
+    {
+        const RunningMarker marker(store, QStringLiteral(":1"));
+        EXPECT_TRUE(marker.otherDisplay().isEmpty());
+    }
+    EXPECT_EQ(folderEntries(folder()), before);
+}
+
 // What another program's marker tells, by what stands in the folder.
 TEST_F(RunningMarkerTest, OtherProgramsAreFoundByTheirLiveMarkers) {
     const QString host = HostName();
