@@ -1,0 +1,247 @@
+#include "core/away_periods.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace uhr {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+constexpr year_month_day Day1{2026y, December, 22d};
+constexpr year_month_day Day2{2026y, December, 23d};
+
+constexpr int At(int h, int m, int s = 0) {
+    return h * 3600 + m * 60 + s;
+}
+Moment On1(int h, int m, int s = 0) {
+    return {Day1, At(h, m, s)};
+}
+Moment On2(int h, int m, int s = 0) {
+    return {Day2, At(h, m, s)};
+}
+
+// What each sequence of reports leaves as the day's periods.
+TEST(AwayDayTest, PeriodsFromTheReports) {
+    using Steps = std::function<void(AwayDay&)>;
+    const struct {
+        const char* name;
+        Steps steps;
+        std::vector<AwayPeriod> periods;
+    } rows[] = {
+        {"locked and unlocked",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 2));
+             d.lockReported(false, On1(12, 49));
+         },
+         {{At(12, 2), At(12, 49), AwayCause::Locked}}},
+        {"two lockers report the same lock",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 2));
+             d.lockReported(true, On1(12, 2, 1));
+             d.lockReported(false, On1(12, 49));
+             d.lockReported(false, On1(12, 49, 1));
+         },
+         {{At(12, 2), At(12, 49), AwayCause::Locked}}},
+        {"asleep on a locked screen: away until unlocked",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 0));
+             d.sleepReported(true, On1(12, 1));
+             d.sleepReported(false, On1(12, 40));
+             d.lockReported(false, On1(12, 45));
+         },
+         {{At(12, 0), At(12, 45), AwayCause::Locked}}},
+        {"asleep without a lock",
+         [](AwayDay& d) {
+             d.sleepReported(true, On1(12, 0));
+             d.sleepReported(false, On1(12, 30));
+         },
+         {{At(12, 0), At(12, 30), AwayCause::Asleep}}},
+        {"the program's end and its next start",
+         [](AwayDay& d) {
+             d.programStarted(On1(7, 58));
+             d.programEnding(On1(12, 2));
+             d = *AwayDay::fromText(d.toText()); // the next start reads what the end stored
+             d.programStarted(On1(12, 49));
+         },
+         {{At(12, 2), At(12, 49), AwayCause::ProgramEnded}}},
+        {"an unlock without a lock", [](AwayDay& d) { d.lockReported(false, On1(12, 49)); }, {}},
+        {"locked over night",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(23, 0));
+             d.lockReported(false, On2(7, 58));
+         },
+         {}},
+        {"ended yesterday, started today",
+         [](AwayDay& d) {
+             d.programEnding(On1(17, 0));
+             d.programStarted(On2(8, 0));
+         },
+         {}},
+        {"a new day starts empty",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 2));
+             d.lockReported(false, On1(12, 49));
+             d.sleepReported(true, On2(9, 0));
+         },
+         {}},
+        {"the clock set back while away",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 49));
+             d.lockReported(false, On1(12, 2));
+         },
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AwayDay day;
+        row.steps(day);
+        EXPECT_EQ(day.periods(), row.periods);
+    }
+}
+
+TEST(AwayDayTest, TheReportThatEndsAPeriodReturnsIt) {
+    AwayDay day;
+    EXPECT_FALSE(day.lockReported(true, On1(12, 2, 40)));
+    const std::optional<AwayPeriod> period = day.lockReported(false, On1(12, 49, 10));
+    ASSERT_TRUE(period);
+    EXPECT_EQ(period->minutes(), 47); // as shown: 12:02 to 12:49
+    EXPECT_FALSE(day.lockReported(false, On1(12, 49, 11)));
+}
+
+// Taken periods add up; one of another day is not taken.
+TEST(AwayDayTest, TakenPeriodsAddUp) {
+    AwayDay day;
+    const AwayPeriod lunch = *([&] {
+        day.lockReported(true, On1(12, 2));
+        return day.lockReported(false, On1(12, 49));
+    })();
+    const AwayPeriod coffee = *([&] {
+        day.sleepReported(true, On1(15, 0));
+        return day.sleepReported(false, On1(15, 20));
+    })();
+    EXPECT_EQ(day.take(lunch, On1(12, 50)), 47);
+    EXPECT_EQ(day.take(lunch, On1(12, 51)), 47) << "taken twice counts once";
+    EXPECT_EQ(day.take(coffee, On1(15, 21)), 67);
+    EXPECT_EQ(day.take({At(9, 0), At(9, 30), AwayCause::Locked}, On1(15, 22)), std::nullopt);
+    const AwayDay stored = *AwayDay::fromText(day.toText());
+    EXPECT_EQ(stored.periods(), day.periods());
+    EXPECT_EQ(day.take(coffee, On2(8, 0)), std::nullopt);
+}
+
+// The arrival is the earliest first moment of the day, whichever source told it.
+TEST(AwayDayTest, TheArrivalIsTheEarliestFirstMoment) {
+    const struct {
+        const char* name;
+        std::optional<int> start, unlock, resume, switchOn;
+        std::optional<Arrival> arrival;
+    } rows[] = {
+        {"first start", At(7, 58), At(8, 10), At(8, 5), At(8, 0),
+         Arrival{At(7, 58), ArrivalSource::FirstStart}},
+        {"first unlock", At(8, 30), At(7, 40), At(8, 5), std::nullopt,
+         Arrival{At(7, 40), ArrivalSource::FirstUnlock}},
+        {"first resume", At(8, 30), At(8, 10), At(7, 45), At(7, 50),
+         Arrival{At(7, 45), ArrivalSource::FirstResume}},
+        {"switched on", At(8, 30), std::nullopt, std::nullopt, At(7, 30),
+         Arrival{At(7, 30), ArrivalSource::SwitchOn}},
+        {"nothing known", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AwayDay day;
+        // Each first moment comes after a later one of its kind, so only the first counts.
+        const auto second = [](int s) { return Moment{Day1, s}; };
+        if (row.unlock) {
+            day.lockReported(true, second(*row.unlock - 60));
+            day.lockReported(false, second(*row.unlock));
+            day.lockReported(true, second(At(13, 0)));
+            day.lockReported(false, second(At(13, 30)));
+        }
+        if (row.resume) {
+            day.sleepReported(true, second(*row.resume - 60));
+            day.sleepReported(false, second(*row.resume));
+        }
+        if (row.start) {
+            day.programStarted(second(*row.start));
+            day.programStarted(second(At(14, 0)));
+        }
+        EXPECT_EQ(day.arrival(On1(15, 0), row.switchOn), row.arrival);
+        // Tomorrow nothing of today counts.
+        EXPECT_EQ(day.arrival(On2(6, 0), std::nullopt), std::nullopt);
+    }
+}
+
+TEST(AwayDayTest, ClearAllEmptiesTheDay) {
+    AwayDay day;
+    day.programStarted(On1(7, 58));
+    day.lockReported(true, On1(12, 2));
+    day.lockReported(false, On1(12, 49));
+    day.programEnding(On1(13, 0));
+    day.clear();
+    EXPECT_TRUE(day.periods().empty());
+    EXPECT_EQ(day.arrival(On1(13, 0), std::nullopt), std::nullopt);
+    EXPECT_FALSE(day.programStarted(On1(13, 30))) << "the end was cleared too";
+}
+
+TEST(AwayDayTest, TheStoredFormReadsBack) {
+    AwayDay day;
+    day.programStarted(On1(7, 58));
+    day.lockReported(true, On1(12, 2));
+    day.lockReported(false, On1(12, 49));
+    day.sleepReported(true, On1(15, 0));
+    day.sleepReported(false, On1(15, 20));
+    day.take(day.periods()[0], On1(15, 21));
+    day.programEnding(On1(16, 0));
+    const std::string text = day.toText();
+    EXPECT_EQ(text, "Uhr away periods 1\n"
+                    "date 2026-12-22\n"
+                    "start 28680\n"
+                    "unlock 46140\n"
+                    "resume 55200\n"
+                    "ended 57600\n"
+                    "period 43320 46140 locked taken\n"
+                    "period 54000 55200 asleep\n");
+    const std::optional<AwayDay> read = AwayDay::fromText(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toText(), text);
+    EXPECT_EQ(read->arrival(On1(16, 0), std::nullopt),
+              (Arrival{At(7, 58), ArrivalSource::FirstStart}));
+}
+
+// A file that is not ours, or a damaged one, is no day at all.
+TEST(AwayDayTest, AForeignTextIsNone) {
+    const std::string good = "Uhr away periods 1\ndate 2026-12-22\nperiod 43320 46140 locked\n";
+    ASSERT_TRUE(AwayDay::fromText(good));
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"empty", ""},
+        {"another header", "[Zeit]\ndate 2026-12-22\n"},
+        {"no date", "Uhr away periods 1\nstart 100\n"},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"a second past the day", "Uhr away periods 1\ndate 2026-12-22\nstart 86400\n"},
+        {"a negative second", "Uhr away periods 1\ndate 2026-12-22\nstart -1\n"},
+        {"a sign", "Uhr away periods 1\ndate 2026-12-22\nstart +1\n"},
+        {"an end before the start", "Uhr away periods 1\ndate 2026-12-22\nperiod 500 400 locked\n"},
+        {"an unknown cause", "Uhr away periods 1\ndate 2026-12-22\nperiod 400 500 gone\n"},
+        {"an unknown key", "Uhr away periods 1\ndate 2026-12-22\nlunch 400\n"},
+        {"an impossible date", "Uhr away periods 1\ndate 2026-02-30\n"},
+        {"an empty line", "Uhr away periods 1\ndate 2026-12-22\n\n"},
+        {"too large", good + std::string(AwayDay::MaxTextBytes, '#')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(AwayDay::fromText(row.text));
+    }
+    std::string many = "Uhr away periods 1\ndate 2026-12-22\n";
+    for (std::size_t i = 0; i <= AwayDay::MaxPeriods; ++i) {
+        many += "period 1 2 locked\n";
+    }
+    EXPECT_FALSE(AwayDay::fromText(many)) << "more periods than a day can have";
+}
+
+} // namespace
+} // namespace uhr
