@@ -7,6 +7,7 @@
 #include "platform/user_name.h"
 #include "platform/zone_database.h"
 
+#include <QDir>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +53,11 @@ Services RealServices() {
     services.locale = QLocale::system();
     // XDG_CONFIG_HOME, else ~/.config; the settings store adds "VB and VBA Program Settings".
     services.configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // XDG_STATE_HOME when it is an absolute path, else ~/.local/state (Qt 6.4 knows no state
+    // location).
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    services.stateFolder =
+        QDir::isAbsolutePath(state) ? state : QDir::homePath() + QStringLiteral("/.local/state");
     services.zones = &zones;
     return services;
 }

@@ -78,6 +78,8 @@ struct Services {
     QLocale locale;
     // The folder that holds "VB and VBA Program Settings" (XDG_CONFIG_HOME on Linux).
     QString configFolder;
+    // The folder for what the program notes for itself between runs (XDG_STATE_HOME on Linux).
+    QString stateFolder;
     // The world time's zones; without them the world time keeps its fixed offsets.
     TimeZones* zones = nullptr;
 };

@@ -24,6 +24,7 @@ FakeWorld::FakeWorld() {
     services.messages = &messages;
     services.locale = QLocale(QLocale::German, QLocale::Germany);
     services.configFolder = config.path();
+    services.stateFolder = state.path();
     setLocalZone("Europe/Berlin");
 }
 

@@ -56,6 +56,7 @@ public:
     QStringList openedUrls;
     QStringList openedFolders;
     QTemporaryDir config;
+    QTemporaryDir state;
 
     void setTime(int h, int m, int s, int ms = 0) {
         now.time = QTime(h, m, s, ms);
