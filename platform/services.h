@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/away_periods.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRect>
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <optional>
 #include <string_view>
 
@@ -57,6 +60,16 @@ public:
     [[nodiscard]] virtual std::optional<Offset> localOffsetAt(std::int64_t moment) = 0;
 };
 
+// What the program noted of today's times away from the computer (app fills it).
+class AwayNotes {
+public:
+    virtual ~AwayNotes() = default;
+    // The first moment at the computer today, when one is known.
+    [[nodiscard]] virtual std::optional<Arrival> arrival() = 0;
+    // "clear all" forgets them too.
+    virtual void clear() = 0;
+};
+
 // Everything the program reads from the machine or asks of the desktop. app fills it with the
 // real implementations (RealServices), tests with their own.
 struct Services {
@@ -80,6 +93,8 @@ struct Services {
     QString configFolder;
     // The folder for what the program notes for itself between runs (XDG_STATE_HOME on Linux).
     QString stateFolder;
+    // Without them the right press on "kommt-->" is a left click.
+    AwayNotes* awayNotes = nullptr;
     // The world time's zones; without them the world time keeps its fixed offsets.
     TimeZones* zones = nullptr;
 };

@@ -123,6 +123,41 @@ void frmZeit::Label1_Click() {
     kommt_min->setEditText(lbl_startzeit.mid(3, 2));
 }
 
+void frmZeit::Label1_RightClick() {
+    const std::optional<Arrival> arrival =
+        services_.awayNotes != nullptr ? services_.awayNotes->arrival() : std::nullopt;
+    if (!arrival) {
+        Label1_Click();
+        return;
+    }
+    const QString time = QTime(0, 0).addSecs(arrival->second).toString(QStringLiteral("hh:mm"));
+    kommt_h->setEditText(time.mid(0, 2));
+    kommt_min->setEditText(time.mid(3, 2));
+    QString source;
+    switch (arrival->source) {
+    case ArrivalSource::FirstStart:
+        source = QStringLiteral("erster Start heute");
+        break;
+    case ArrivalSource::FirstUnlock:
+        source = QStringLiteral("zuerst entsperrt");
+        break;
+    case ArrivalSource::FirstResume:
+        source = QStringLiteral("aufgewacht");
+        break;
+    case ArrivalSource::SwitchOn:
+        source = QStringLiteral("eingeschaltet");
+        break;
+    }
+    lblInfo2->setText(QStringLiteral("Ankunft: %1 (%2)").arg(time, source));
+}
+
+void frmZeit::takeBreak(int minutes) {
+    // The field holds the day's whole break: what it held before is replaced.
+    pause_min->setText(QString::number(minutes));
+    storeSoon_.now();
+    lblInfo2->setText(QStringLiteral("Pause: %1 Minuten übernommen").arg(minutes));
+}
+
 void frmZeit::Label2_Click() {
     const QTime now = services_.now().time;
     const QString time = FromUtf8(TimeText({now.hour(), now.minute(), now.second()}));

@@ -29,6 +29,9 @@ void frmZeit::cmdAll_Click() {
     // failure (a second "clear all" finds nothing to delete) goes unreported.
     storeSoon_.cancel();
     static_cast<void>(DeleteRegTree(settings_, zeitApplication()));
+    if (services_.awayNotes != nullptr) {
+        services_.awayNotes->clear();
+    }
 }
 
 } // namespace uhr

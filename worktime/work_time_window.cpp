@@ -304,6 +304,10 @@ void frmZeit::connectControls() {
         Label1_Click();
         storeSoon_.now();
     });
+    connect(Label1, &ClickLabel::rightClicked, this, [this] {
+        Label1_RightClick();
+        storeSoon_.now();
+    });
     connect(Label2, &ClickLabel::clicked, this, [this] {
         Label2_Click();
         storeSoon_.now();

@@ -66,6 +66,10 @@ public:
     // geht_h and geht_min share their change and click handling: the clock's alarm text.
     void geht_Change();
     void Label1_Click();
+    // A right press on "kommt-->": the first moment at the computer today, else as a click.
+    void Label1_RightClick();
+    // The break taken over from the times away: minutes into pause_min, saved at once.
+    void takeBreak(int minutes);
     void Label2_Click();
     void cmd_calc_Click();
 
