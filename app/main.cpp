@@ -1,5 +1,7 @@
 #include "clock/clock_window.h"
 #include "platform/alarm_notification.h"
+#include "app/away_tracker.h"
+#include "platform/away_watch.h"
 #include "platform/bus_thread.h"
 #include "platform/desktop_notifications.h"
 #include "app/command_line.h"
@@ -123,6 +125,18 @@ int main(int argc, char* argv[]) {
     callbacks.alarmRang = [&notification](const QString& alarm, const QString& leavingTime) {
         notification.notify(alarm, leavingTime);
     };
+    // The periods away (the screen locked, asleep, the program ended at lunch): offered as break
+    // when the user comes back, and the first moment of the day for a right press on "kommt-->".
+    uhr::AwayTracker away(services, *desktopNotifications, [&workTime](int minutes) {
+        if (workTime) {
+            workTime->takeBreak(minutes);
+        }
+    });
+    services.awayNotes = &away;
+    auto awayWatch = std::make_unique<uhr::AwayWatch>([] { return QDBusConnection::sessionBus(); },
+                                                      [] { return QDBusConnection::systemBus(); },
+                                                      QCoreApplication::applicationPid());
+    away.listenTo(*awayWatch);
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
@@ -130,8 +144,10 @@ int main(int argc, char* argv[]) {
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.
-    QTimer::singleShot(0, [&instance, &store, &running, &services] {
+    QTimer::singleShot(0, [&instance, &store, &running, &services, &away, &awayWatch] {
         instance.listen();
+        away.programStarted();
+        awayWatch->start();
         QApplication::setWindowIcon(
             QIcon(uhr::SvgPixmap(QStringLiteral(":/icons/uhr.svg"), {64, 64}, 1)));
         for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
@@ -154,11 +170,13 @@ int main(int argc, char* argv[]) {
         uhr::CloseModalWindowsThen([&clock] { clock.close(); });
     });
     const int result = QApplication::exec();
+    away.programEnding();
     workTime.reset();
     // Once both windows have stored: one message for every file that could not be saved.
     saveFailures.tell();
     // A bus that never answered holds its thread inside libdbus, and Qt's bus machinery, which
     // the exit handlers would wait for without end: everything is stored, so end without them.
+    awayWatch.reset();
     desktopNotifications.reset();
     if (uhr::BusThread::anyLeftRunning()) {
         std::fflush(nullptr);

@@ -27,6 +27,11 @@ void WorkTimeOpener::show() {
     window->QWidget::show();
 }
 
+void WorkTimeOpener::takeBreak(int minutes) {
+    show();
+    window_->takeBreak(minutes);
+}
+
 void WorkTimeOpener::unloadIfOpen() {
     if (window_ != nullptr) {
         // close() runs the unload; the window is deleted at once, not later, so nothing of it

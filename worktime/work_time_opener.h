@@ -22,6 +22,8 @@ public:
 
     // The button "Arb.Zeit", a double-click on the clock, the alarm, the start-up option.
     void show();
+    // A break taken over from the times away: into the window, opened first when it is closed.
+    void takeBreak(int minutes);
     // The clock closes: the window closes with it.
     void unloadIfOpen();
 

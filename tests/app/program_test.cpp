@@ -104,6 +104,13 @@ protected:
                            root.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         environment.insert(QStringLiteral("HOME"), root.path());
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           root.filePath(QStringLiteral("state")));
+        // Off the machine's buses: the program would listen to its screen lockers.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + root.filePath(QStringLiteral("no-bus")));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + root.filePath(QStringLiteral("no-bus")));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         if (changeEnvironment) {
             changeEnvironment(environment);

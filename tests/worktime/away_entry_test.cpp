@@ -2,6 +2,8 @@
 // over, and "clear all".
 #include "tests/worktime/work_time_fixture.h"
 
+#include "worktime/work_time_opener.h"
+
 #include <QTest>
 
 namespace uhr::test {
@@ -103,6 +105,22 @@ TEST_F(AwayEntryTest, TheBreakTakenOverIsTheDaysWholeBreak) {
     EXPECT_EQ(stored(ZeitKey::pause_min), "47");
     EXPECT_EQ(w.lblInfo2->text(), "Pause: 47 Minuten übernommen");
     EXPECT_EQ(w.diff_h->text(), balance) << "calc is the user's";
+}
+
+// With the sheet closed the break opens it first, as the alarm does; an open one takes it.
+TEST_F(AwayEntryTest, TheBreakOpensAClosedSheet) {
+    preset(ZeitKey::pause_min, "30");
+    WorkTimeOpener opener(world.services, *settings, clock);
+    ASSERT_EQ(opener.window(), nullptr);
+    opener.takeBreak(47);
+    ASSERT_NE(opener.window(), nullptr);
+    frmZeit* first = opener.window();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->pause_min->text(), "47");
+    opener.takeBreak(67);
+    EXPECT_EQ(opener.window(), first);
+    EXPECT_EQ(first->pause_min->text(), "67");
+    EXPECT_EQ(stored(ZeitKey::pause_min), "67");
 }
 
 TEST_F(AwayEntryTest, ClearAllForgetsTheTimesAway) {
