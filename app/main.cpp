@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -59,6 +58,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication app(argc, argv);
+    // A bus that never answers holds its thread for good: the end does not wait for it.
+    uhr::EndPastAHeldBus endPastAHeldBus;
     QApplication::setApplicationName(QStringLiteral("Uhr"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.uhrzeit.Uhr"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -174,13 +175,6 @@ int main(int argc, char* argv[]) {
     workTime.reset();
     // Once both windows have stored: one message for every file that could not be saved.
     saveFailures.tell();
-    // A bus that never answered holds its thread inside libdbus, and Qt's bus machinery, which
-    // the exit handlers would wait for without end: everything is stored, so end without them.
-    awayWatch.reset();
-    desktopNotifications.reset();
-    if (uhr::BusThread::anyLeftRunning()) {
-        std::fflush(nullptr);
-        std::_Exit(result);
-    }
+    endPastAHeldBus.exitCode = result;
     return result;
 }

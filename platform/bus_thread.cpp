@@ -4,6 +4,8 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace uhr {
 
@@ -40,6 +42,13 @@ void BusThread::adopt(QObject* object) {
 
 bool BusThread::anyLeftRunning() {
     return leftRunning;
+}
+
+EndPastAHeldBus::~EndPastAHeldBus() {
+    if (BusThread::anyLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
 }
 
 void PostTo(QObject* receiver, std::function<void()> job) {

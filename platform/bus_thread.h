@@ -31,6 +31,20 @@ private:
     QThread* thread_;
 };
 
+// Declared right after the application object: when everything declared after it has ended
+// and a bus thread was left running, ends the program with exitCode before the application's
+// and Qt's exit handlers, which would wait for that thread without end. What the program stores
+// is stored by then.
+class EndPastAHeldBus {
+public:
+    EndPastAHeldBus() = default;
+    ~EndPastAHeldBus();
+    EndPastAHeldBus(const EndPastAHeldBus&) = delete;
+    EndPastAHeldBus& operator=(const EndPastAHeldBus&) = delete;
+
+    int exitCode = 0;
+};
+
 // Runs job on receiver's thread, unless receiver is gone by then.
 void PostTo(QObject* receiver, std::function<void()> job);
 
