@@ -326,7 +326,11 @@ void Uhr::hidePanel() {
     }
     // Keys typed at the round clock must not go on into a hidden field: the focus goes to the
     // window itself, which takes no text.
-    if (Frame1->isAncestorOf(QApplication::focusWidget()) || Frame1->hasFocus()) {
+    // Also while another window has the keyboard (the time sheet runs closeIt): the field this
+    // window would give the focus back to when it is next active.
+    const QWidget* kept = focusWidget();
+    if (Frame1->isAncestorOf(QApplication::focusWidget()) || Frame1->isAncestorOf(kept) ||
+        kept == Frame1) {
         setFocus(Qt::OtherFocusReason);
     }
     Frame1->hide();

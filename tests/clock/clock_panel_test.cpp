@@ -648,6 +648,31 @@ TEST_F(ClockPanelTest, TheFocusLeavesThePanelWhenItCloses) {
     }
 }
 
+// The time sheet runs closeIt while it has the keyboard: when the clock is next active, the
+// keyboard is with the clock itself, not with the hidden field it had.
+TEST_F(ClockPanelTest, TheFocusLeavesThePanelAlsoWhileAnotherWindowIsActive) {
+    uhr->show();
+    QApplication::setActiveWindow(uhr.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(uhr.get()));
+    rightClick();
+    uhr->txtHeight->setFocus();
+    ASSERT_TRUE(uhr->txtHeight->hasFocus());
+    QWidget sheet;
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    uhr->closeIt();
+    ASSERT_FALSE(uhr->Frame1->isVisible());
+    // the control the clock gives the keyboard to when it is next active
+    EXPECT_EQ(uhr->focusWidget(), uhr.get());
+    QApplication::setActiveWindow(uhr.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), uhr.get());
+    const QString size = uhr->sizeText();
+    QTest::keyClicks(uhr->focusWidget(), QStringLiteral("9"));
+    EXPECT_EQ(uhr->sizeText(), size);
+}
+
 // Escape passes the offset field's key filter and closes the panel, as from every other control:
 // with the text X11 gives it and without.
 TEST_F(ClockPanelTest, EscapeInTheOffsetFieldClosesThePanel) {
