@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -78,6 +79,12 @@ void SilentBus::close() {
     if (socket >= 0) {
         ::close(socket);
     }
+}
+
+bool SilentBus::waitForCaller(int ms) const {
+    // A listening socket reads as readable while a connection waits in its queue.
+    pollfd waiting{socket_.load(), POLLIN, 0};
+    return waiting.fd >= 0 && ::poll(&waiting, 1, ms) == 1 && (waiting.revents & POLLIN) != 0;
 }
 
 void SilentBus::closeAfter(int ms) {

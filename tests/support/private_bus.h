@@ -44,6 +44,8 @@ public:
 
     [[nodiscard]] const QString& address() const { return address_; }
     void close();
+    // True once a caller's connection waits to be accepted (which it never is), within ms.
+    [[nodiscard]] bool waitForCaller(int ms) const;
     // Closes after ms from a thread of its own: what a fault that waits on the window's thread
     // for the bus then shows as a long stall instead of a test that never ends.
     void closeAfter(int ms);
