@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <vector>
+
 namespace uhr {
 
 namespace {
@@ -17,7 +19,60 @@ QString HelpText() {
                           "  -h, --help     diese Hilfe zeigen und beenden\n"
                           "  -v, --version  die Version zeigen und beenden\n"
                           "\n"
+                          "Qt-Optionen wie -platform, -display, -geometry und -style gelten wie "
+                          "in jedem Qt-Programm.\n"
+                          "\n"
                           "Ohne Option startet die Uhr; läuft sie schon, kommt sie nach vorn.\n");
+}
+
+// The options QApplication and its X11 platform take, with one dash or two.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"style", true},           {"stylesheet", true},
+    {"session", true},         {"qmljsdebugger", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"testability", false},    {"sync", false},
+    {"nograb", false},         {"dograb", false},
+};
+
+// An option's name in an argument: "--frob=1" and "-frob" give "frob".
+QString optionName(const QString& argument) {
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return name.left(name.indexOf(u'='));
+}
+
+// The argument as the user gave it that holds the option of that name.
+QString asGiven(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        if (argument.startsWith(u'-') && optionName(argument) == name) {
+            return argument;
+        }
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// Why the parser refused known options: only a value missing at the end is left.
+QString missingValue(const QStringList& arguments) {
+    const QString last = arguments.isEmpty() ? QString() : arguments.back();
+    for (const QtOption& known : QtOptions) {
+        if (known.takesValue && last.startsWith(u'-') && !last.contains(u'=') &&
+            optionName(last) == QLatin1String(known.name)) {
+            return QStringLiteral("fehlender Wert nach „%1“").arg(last);
+        }
+    }
+    return QStringLiteral("fehlerhafte Befehlszeile");
 }
 
 } // namespace
@@ -31,29 +86,66 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments, const QString& v
                                          QStringLiteral("die Version zeigen und beenden"));
     parser.addOption(help);
     parser.addOption(showVersion);
+    std::vector<QCommandLineOption> qtOptions;
+    for (const QtOption& known : QtOptions) {
+        QCommandLineOption option(QString::fromLatin1(known.name));
+        if (known.takesValue) {
+            option.setValueName(QStringLiteral("Wert"));
+        }
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+        qtOptions.push_back(option);
+    }
     const bool parsed = parser.parse(arguments);
 
     QString refused;
     if (!parser.unknownOptionNames().isEmpty()) {
-        const QString name = parser.unknownOptionNames().front();
-        refused = QStringLiteral("unbekannte Option „%1%2“")
-                      .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+        refused = QStringLiteral("unbekannte Option „%1“")
+                      .arg(asGiven(arguments, parser.unknownOptionNames().front()));
+    } else if (!parsed) {
+        refused = missingValue(arguments);
     } else if (!parser.positionalArguments().isEmpty()) {
         refused =
             QStringLiteral("unerwartetes Argument „%1“").arg(parser.positionalArguments().front());
-    } else if (!parsed) {
-        refused = QStringLiteral("fehlerhafte Befehlszeile");
     }
     if (!refused.isEmpty()) {
-        return {false, 2, {}, QStringLiteral("uhr: ") + refused + u'\n' + Usage};
+        return {false, 2, {}, QStringLiteral("uhr: ") + refused + u'\n' + Usage, {}, {}};
     }
     if (parser.isSet(help)) {
-        return {false, 0, HelpText(), {}};
+        return {false, 0, HelpText(), {}, {}, {}};
     }
     if (parser.isSet(showVersion)) {
-        return {false, 0, QStringLiteral("Uhr ") + version + u'\n', {}};
+        return {false, 0, QStringLiteral("Uhr ") + version + u'\n', {}, {}, {}};
     }
-    return {};
+    CommandLineAnswer answer;
+    // Qt takes the last one given.
+    const QStringList platforms = parser.values(QStringLiteral("platform"));
+    const QStringList displays = parser.values(QStringLiteral("display"));
+    answer.platform = platforms.isEmpty() ? QString() : platforms.back();
+    answer.display = displays.isEmpty() ? QString() : displays.back();
+    return answer;
+}
+
+QStringList WithPlatform(const QStringList& arguments, const QString& platform) {
+    if (platform.isEmpty() || arguments.isEmpty()) {
+        return arguments;
+    }
+    QStringList result{arguments.front(), QStringLiteral("-platform"), platform};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            result += arguments.mid(i);
+            break;
+        }
+        if (argument.startsWith(u'-') && optionName(argument) == QStringLiteral("platform")) {
+            if (!argument.contains(u'=')) {
+                ++i; // its value
+            }
+            continue;
+        }
+        result << argument;
+    }
+    return result;
 }
 
 } // namespace uhr

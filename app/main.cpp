@@ -5,6 +5,7 @@
 #include "platform/bus_thread.h"
 #include "platform/desktop_notifications.h"
 #include "app/command_line.h"
+#include "app/platform_choice.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "app/real_services.h"
@@ -13,6 +14,7 @@
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
 #include "platform/window_flags.h"
+#include "platform/x_display.h"
 #include "settings/running_marker.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -27,37 +29,57 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // Under a file-size limit a save must fail and be reported, not end the program.
     uhr::KeepRunningAtTheFileSizeLimit();
     // Before anything else: "uhr --help" in a shell must neither need a display nor start a clock.
-    {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i) {
-            arguments << QString::fromLocal8Bit(argv[i]);
-        }
-        const uhr::CommandLineAnswer answer =
-            uhr::ReadCommandLine(arguments, QStringLiteral(UHR_VERSION));
-        if (!answer.run) {
-            std::fputs(answer.standardOut.toLocal8Bit().constData(), stdout);
-            std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
-            return answer.exitCode;
-        }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
     }
-    // A desktop clock must place its own window, which Wayland does not allow: run through
-    // XWayland unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        (qgetenv("XDG_SESSION_TYPE") == "wayland" ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    const uhr::CommandLineAnswer answer =
+        uhr::ReadCommandLine(arguments, QStringLiteral(UHR_VERSION));
+    if (!answer.run) {
+        std::fputs(answer.standardOut.toLocal8Bit().constData(), stdout);
+        std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
+        return answer.exitCode;
     }
+    // The display asked for is the one of this program's socket, and of what it starts.
+    if (!answer.display.isEmpty()) {
+        qputenv("DISPLAY", answer.display.toLocal8Bit());
+    }
+    // Through XWayland where Wayland is the session or is asked for; without an X display, one
+    // line instead of Qt's abort.
+    const uhr::PlatformChoice platform = uhr::ChoosePlatform(
+        answer.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : answer.platform,
+        uhr::X11Platform(), [] { return uhr::XDisplayAnswers(); });
+    if (platform.noDisplay) {
+        std::fprintf(stderr, "%s\n", uhr::NoDisplayText().toLocal8Bit().constData());
+        return 1;
+    }
+    if (!platform.note.isEmpty()) {
+        std::fprintf(stderr, "%s\n", platform.note.toLocal8Bit().constData());
+    }
+    // Given as -platform rather than put into the environment, so the programs the clock starts
+    // (a file manager, a browser) run on the platform their user chose.
+    std::vector<QByteArray> qtArgumentBytes;
+    for (const QString& argument : uhr::WithPlatform(arguments, platform.platform)) {
+        qtArgumentBytes.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> qtArguments;
+    for (QByteArray& argument : qtArgumentBytes) {
+        qtArguments.push_back(argument.data());
+    }
+    qtArguments.push_back(nullptr);
+    int qtArgumentCount = static_cast<int>(qtArgumentBytes.size());
     // The clock repaints a few small rectangles a second; shared-memory images would cost two
     // more wake-ups a tick for their completion events.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    QApplication app(argc, argv);
+    QApplication app(qtArgumentCount, qtArguments.data());
     // A bus that never answers holds its thread for good: the end does not wait for it.
     uhr::EndPastAHeldBus endPastAHeldBus;
     QApplication::setApplicationName(QStringLiteral("Uhr"));
@@ -83,8 +105,8 @@ int main(int argc, char* argv[]) {
     uhr::Services services = uhr::RealServices();
     uhr::SaveFailures saveFailures(services.messages, stderr);
     services.saveFailures = &saveFailures;
-    // Qt's own buttons and menus in the user's language ("Ja"/"Nein" under a German locale).
-    const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations(services.locale);
+    // Qt's own buttons and menus in German, as the program's own texts, whatever the locale.
+    const std::unique_ptr<QTranslator> qtTexts = uhr::InstallQtTranslations();
     uhr::SettingsStore store(services.configFolder);
     // A second program on the same settings (another display of this user) is told of at the
     // start; both save only their own changes.

@@ -5,11 +5,11 @@
 
 namespace uhr {
 
-std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale, const QString& folder) {
+std::unique_ptr<QTranslator> InstallQtTranslations(const QString& folder) {
     auto translator = std::make_unique<QTranslator>();
     const QString from =
         folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), from) ||
+    if (!translator->load(QStringLiteral("qtbase_de"), from) ||
         !QCoreApplication::installTranslator(translator.get())) {
         return nullptr;
     }

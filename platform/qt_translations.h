@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QTranslator>
 
@@ -8,11 +7,10 @@
 
 namespace uhr {
 
-// Qt's own texts (the buttons of message boxes, the context menus of text fields) in the user's
-// language: Qt's "qtbase" translation for the locale, from the given folder (Qt's translations
-// folder by default), installed into the application. Null, and nothing installed, when there is
-// none for that language: Qt's English texts stay.
-[[nodiscard]] std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale,
-                                                                 const QString& folder = {});
+// Qt's own texts (the buttons of message boxes, the context menus of text fields) in German, the
+// program's language, whatever the user's locale: Qt's "qtbase_de" translation from the given
+// folder (Qt's translations folder by default), installed into the application. Null, and
+// nothing installed, when it is not there: Qt's English texts stay.
+[[nodiscard]] std::unique_ptr<QTranslator> InstallQtTranslations(const QString& folder = {});
 
 } // namespace uhr

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -92,7 +93,7 @@ protected:
     }
 
     // inChild runs in the child before the program (a limit to set, say).
-    QProcess* start(std::function<void()> inChild = {}) {
+    QProcess* start(std::function<void()> inChild = {}, const QStringList& arguments = {}) {
         auto process = std::make_unique<QProcess>();
         if (inChild) {
             process->setChildProcessModifier(inChild);
@@ -116,7 +117,7 @@ protected:
             changeEnvironment(environment);
         }
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(UHR_PROGRAM), {});
+        process->start(QStringLiteral(UHR_PROGRAM), arguments);
         EXPECT_TRUE(process->waitForStarted(Patience));
         processes.push_back(std::move(process));
         return processes.back().get();
@@ -356,6 +357,75 @@ TEST_F(ProgramTest, SilentCallersBeyondItsDescriptorsNeverCloseTheSocket) {
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_TRUE(answers());
+}
+
+// Without an X display the program says so in one German line and ends with 1 rather than with
+// Qt's abort, before it makes a socket or reads a setting.
+TEST_F(ProgramTest, WithoutAnXDisplayItSaysSoAndEndsWithOne) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        std::vector<std::pair<const char*, const char*>> environment; // "" removes
+    } rows[] = {
+        {"no display at all", {}, {{"QT_QPA_PLATFORM", ""}}},
+        {"a display nobody serves", {}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":65001"}}},
+        {"xcb asked for", {}, {{"QT_QPA_PLATFORM", "xcb"}}},
+        {"Wayland asked for", {}, {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "w-0"}}},
+        {"a Wayland session", {}, {{"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", "wayland"}}},
+        {"-platform xcb before the environment's offscreen", {"-platform", "xcb"}, {}},
+        {"-platform wayland", {"-platform", "wayland"}, {}},
+        {"-display nobody serves", {"-display", ":65001"}, {{"QT_QPA_PLATFORM", "xcb"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath("config"));
+        environment.insert(QStringLiteral("HOME"), root.path());
+        for (const auto& [name, value] : row.environment) {
+            if (*value == '\0') {
+                environment.remove(QString::fromLatin1(name));
+            } else {
+                environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            }
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(UHR_PROGRAM), row.arguments);
+        ASSERT_TRUE(process.waitForFinished(Patience));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+                  QStringLiteral("Uhr braucht eine X-Anzeige (X11 oder XWayland).\n"));
+        EXPECT_TRUE(QDir(runtime()).isEmpty());
+    }
+}
+
+// The platforms that need no display run as asked for, by the environment or by -platform.
+TEST_F(ProgramTest, OffscreenAndMinimalAreHonoured) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* plugin; // the platform's library, as the process maps it
+    } rows[] = {
+        {"the environment's offscreen", {}, "libqoffscreen.so"},
+        {"-platform minimal", {"-platform", "minimal"}, "libqminimal.so"},
+        {"--platform minimal", {"--platform", "minimal"}, "libqminimal.so"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcess* program = start({}, row.arguments);
+        ASSERT_TRUE(Eventually([this] { return answers(); }));
+        EXPECT_TRUE(uhr::test::fileBytes(QStringLiteral("/proc/%1/maps").arg(program->processId()))
+                        .contains(row.plugin));
+        program->terminate();
+        ASSERT_TRUE(program->waitForFinished(Patience));
+        EXPECT_EQ(program->exitCode(), 0);
+    }
 }
 
 // A FIFO planted as the socket's lock would hold every start for ever: it is passed over.

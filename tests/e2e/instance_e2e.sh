@@ -33,6 +33,20 @@ for round in 1 2; do
         fail "the keyboard is at $(xdotool getwindowfocus), active $(xdotool getactivewindow), not at the clock $((clock))"
 done
 
+note "Wayland asked for, with an X display there: through XWayland, said once on standard error"
+for asked in "QT_QPA_PLATFORM=wayland" "-platform wayland"; do
+    if [ "$asked" = "QT_QPA_PLATFORM=wayland" ]; then
+        QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-e2e timeout 20 "$UHR" 2>"$E2E_TMP/wayland.log"
+    else
+        WAYLAND_DISPLAY=wayland-e2e timeout 20 "$UHR" -platform wayland 2>"$E2E_TMP/wayland.log"
+    fi
+    status=$?
+    [ "$status" -eq 0 ] || fail "$asked: the second start ended with $status: $(cat "$E2E_TMP/wayland.log")"
+    [ "$(wc -l <"$E2E_TMP/wayland.log")" -eq 1 ] && grep -q 'XWayland (xcb)' "$E2E_TMP/wayland.log" ||
+        fail "$asked: standard error was: $(cat "$E2E_TMP/wayland.log")"
+    wait_for 5 has_keyboard "$clock" || fail "$asked: the clock did not get the keyboard"
+done
+
 note "the panel's key reaches the clock"
 xdotool key shift+F10
 expect_geometry "$clock" "67 67 397 148" "the panel opened by Shift+F10"

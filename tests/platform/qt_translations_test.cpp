@@ -25,14 +25,19 @@ QString FirstMenuText() {
     return menu->actions().isEmpty() ? QString() : menu->actions().front()->text();
 }
 
-// Under a German locale Qt's own buttons and menus speak German (the translations are installed
-// with the program); where there are none the program goes on with Qt's English texts.
+// Qt's own buttons and menus speak German (the translations are installed with the program),
+// also under an English or a C locale, since the program's texts are German; where there are
+// none the program goes on with Qt's English texts.
 TEST(QtTranslations, GermanWhereInstalledEnglishWithout) {
+    struct EnglishLocale {
+        QLocale before;
+        EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        ~EnglishLocale() { QLocale::setDefault(before); }
+    } const english_us;
     const QString english = YesText();
     const QString englishMenu = FirstMenuText();
     {
-        const std::unique_ptr<QTranslator> german =
-            InstallQtTranslations(QLocale(QLocale::German, QLocale::Germany));
+        const std::unique_ptr<QTranslator> german = InstallQtTranslations();
         ASSERT_NE(german, nullptr) << "no German Qt translation (qt6-translations-l10n)";
         EXPECT_EQ(YesText(), "&Ja/&Nein");
         EXPECT_NE(FirstMenuText(), englishMenu);
@@ -42,8 +47,7 @@ TEST(QtTranslations, GermanWhereInstalledEnglishWithout) {
 
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    EXPECT_EQ(InstallQtTranslations(QLocale(QLocale::German, QLocale::Germany), empty.path()),
-              nullptr);
+    EXPECT_EQ(InstallQtTranslations(empty.path()), nullptr);
     EXPECT_EQ(YesText(), english);
 }
 
