@@ -190,13 +190,20 @@ TEST_P(FileReplaceTest, TheContentIsFlushedBeforeTheRename) {
     const QString target = path("Ordner/KW52_user1.xls");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("Ordner"));
     // Tracing may be forbidden (a container without ptrace): then there is nothing to watch.
+    // LeakSanitizer cannot run under a tracer; the sanitizer build's helper goes without it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":detect_leaks=0"));
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.start(strace, {"-o", "/dev/null", QStringLiteral(REPLACE_FILE_HELPER)});
     if (!probe.waitForFinished(60'000) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 2) {
         GTEST_SKIP() << "strace cannot trace here: " << probe.readAllStandardError().toStdString();
     }
     QProcess traced;
+    traced.setProcessEnvironment(environment);
     traced.start(strace,
                  {"-f", "-o", log, "-e",
                   "trace=open,openat,write,fsync,fdatasync,linkat,rename,renameat,"
