@@ -35,11 +35,19 @@ namespace uhr {
 
 // Copies the given device pixels of one 32-bit image into another of the same size.
 inline void CopyPixels(const QImage& from, QImage& to, const QRegion& device) {
+    if (device.isEmpty()) {
+        return;
+    }
+    // Rows by their address: scanLine() would check the image's sharing on every row.
+    const uchar* const source = from.constBits();
+    uchar* const target = to.bits();
+    const qsizetype fromStride = from.bytesPerLine();
+    const qsizetype toStride = to.bytesPerLine();
     for (const QRect& part : device) {
         const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-        const auto offset = static_cast<std::size_t>(part.left()) * sizeof(QRgb);
+        const auto offset = static_cast<qsizetype>(part.left()) * qsizetype{sizeof(QRgb)};
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, bytes);
+            std::memcpy(target + y * toStride + offset, source + y * fromStride + offset, bytes);
         }
     }
 }

@@ -54,6 +54,9 @@ void ForEachPixelNear(QImage& image, QPointF from, QPointF to, qreal width, cons
         std::abs(line.dy) > 1e-9
             ? reach * ratio * std::sqrt(line.lengthSquared) / std::abs(line.dy) + 1
             : 0;
+    // Rows by their address: scanLine() would check the image's sharing on every row.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (const QRect& part : DevicePixels(clip, ratio, image.rect())) {
         const QRect box = part & near;
         for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -64,7 +67,7 @@ void ForEachPixelNear(QImage& image, QPointF from, QPointF to, qreal width, cons
                 left = std::max(left, static_cast<int>(std::floor(centre - halfSpan)));
                 right = std::min(right, static_cast<int>(std::ceil(centre + halfSpan)));
             }
-            auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
+            auto* pixels = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = left; x <= right; ++x) {
                 paint(pixels[x], line.distanceSquared(x + 0.5, y + 0.5));
             }
@@ -96,10 +99,10 @@ void DrawSmoothLine(QImage& image, QPointF from, QPointF to, qreal width, QColor
         if (d2 >= outer) {
             return;
         }
-        // Coverage falls from 1 to 0 across the pixel-wide edge of the line.
+        // Coverage falls from 1 to 0 across the pixel-wide edge of the line; rounded half up, as
+        // lround does for these non-negative values, without its call.
         const auto coverage = static_cast<uint>(
-            d2 <= inner ? 255
-                        : std::lround(std::clamp(radius + 0.5 - std::sqrt(d2), 0.0, 1.0) * 255));
+            d2 <= inner ? 255 : std::clamp(radius + 0.5 - std::sqrt(d2), 0.0, 1.0) * 255 + 0.5);
         pixel =
             (pixel & 0xFF000000u) | (Blend(pixel | 0xFF000000u, source, coverage) & 0x00FFFFFFu);
     });

@@ -223,17 +223,22 @@ bool LabelGlyphs::draw(QImage& image, const QString& text, const QFont& font, co
     }
     const QRegion device = DevicePixels(clip, image.devicePixelRatio(), image.rect());
     const QRgb source = colour.rgba();
+    // Rows by their address: scanLine() would check the image's sharing on every row.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyph(image.size(), *placed, i, glyphs[i]);
         if (g.coverage.isNull()) {
             continue;
         }
         const QRect area(g.offset, g.coverage.size());
+        const uchar* const coverage = g.coverage.constBits();
+        const qsizetype coverageStride = g.coverage.bytesPerLine();
         for (const QRect& part : device) {
             const QRect box = part & area;
             for (int y = box.top(); y <= box.bottom(); ++y) {
-                const uchar* cover = g.coverage.constScanLine(y - area.top());
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                const uchar* cover = coverage + (y - area.top()) * coverageStride;
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
                 for (int x = box.left(); x <= box.right(); ++x) {
                     if (const uint c = cover[x - area.left()]; c != 0) {
                         line[x] = Blend(line[x], source, c);

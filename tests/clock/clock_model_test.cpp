@@ -295,5 +295,30 @@ TEST(HandLines, TheSmoothedLineReachesItsWholeEdge) {
     }
 }
 
+// The smoothed edge takes the line's colour by how much of the pixel the line covers, rounded to
+// the nearest of 255 steps (half up): white over black gives that coverage in every channel.
+TEST(HandLines, TheSmoothedEdgeIsBlendedByItsRoundedCoverage) {
+    const struct {
+        const char* name;
+        qreal lineY;
+        int row;
+        int channel;
+    } rows[] = {
+        {"half covered", 74.5, 73, 128}, // 127.5 rounds up
+        {"half covered below", 74.5, 75, 128}, {"inside", 74.5, 74, 255},
+        {"three quarters", 74.25, 73, 191}, // 191.25
+        {"a quarter", 74.25, 75, 64},       // 63.75
+        {"beyond the edge", 74.25, 72, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage image(148, 148, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        DrawSmoothLine(image, {20, row.lineY}, {120, row.lineY}, 2, Qt::white,
+                       QRegion(0, 0, 148, 148));
+        EXPECT_EQ(image.pixel(70, row.row), qRgb(row.channel, row.channel, row.channel));
+    }
+}
+
 } // namespace
 } // namespace uhr
