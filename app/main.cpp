@@ -10,6 +10,7 @@
 #include "platform/qt_translations.h"
 #include "app/real_services.h"
 #include "widgets/save_failures.h"
+#include "platform/session_bus_probe.h"
 #include "platform/single_instance.h"
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
@@ -100,6 +101,13 @@ int main(int argc, char* argv[]) {
             }
         })) {
         return 0;
+    }
+    // Qt's accessibility bridge asks the session bus on the window's thread when the clock is
+    // first shown, and waits without end for a bus that does not answer: such a bus is kept from
+    // it (screen readers have none to reach then anyway), and the clock starts.
+    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS") &&
+        !uhr::BusAnswers(qgetenv("DBUS_SESSION_BUS_ADDRESS"), std::chrono::seconds(2))) {
+        qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/at-spi-bus");
     }
 
     uhr::Services services = uhr::RealServices();

@@ -42,8 +42,9 @@ TEST(ProgramWithSilentBus, StartsAndEndsWithoutWaitingForTheBus) {
     program.start(QStringLiteral(UHR_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(Patience));
 
-    // Once the clock is on the screen the program listens to the desktop: its connect waits.
-    EXPECT_TRUE(silent.waitForCaller(Patience)) << "the program never reached for the bus";
+    // The start asks the bus once (and gives up), then, once the clock is on the screen, the
+    // program listens to the desktop: that connect waits.
+    EXPECT_TRUE(silent.waitForCallers(2, Patience)) << "the program never reached for the bus";
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     const bool ended = program.waitForFinished(Patience);
     EXPECT_TRUE(ended) << "the end waited for the bus";

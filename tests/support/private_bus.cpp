@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <poll.h>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -56,14 +57,17 @@ SilentBus::SilentBus() {
         return;
     }
     std::memcpy(name.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    socket_ = socket;
-    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&name), sizeof name) != 0 ||
-        ::listen(socket, 16) != 0) {
-        close();
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&name), sizeof name) != 0 ||
+        ::listen(socket_, 16) != 0) {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
         return;
     }
+    open_ = true;
     address_ = QStringLiteral("unix:path=") + QString::fromLocal8Bit(path);
+    acceptor_ = std::thread([this] { acceptCallers(); });
 }
 
 SilentBus::~SilentBus() {
@@ -74,23 +78,44 @@ SilentBus::~SilentBus() {
     QDir(folder_).removeRecursively();
 }
 
+void SilentBus::acceptCallers() {
+    std::vector<int> callers;
+    while (open_) {
+        pollfd listening{socket_, POLLIN, 0};
+        if (::poll(&listening, 1, 20) == 1) {
+            const int caller = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (caller >= 0) {
+                callers.push_back(caller);
+                ++callers_;
+            }
+        }
+    }
+    for (const int caller : callers) {
+        ::close(caller);
+    }
+    ::close(socket_);
+}
+
 void SilentBus::close() {
-    const int socket = socket_.exchange(-1);
-    if (socket >= 0) {
-        ::close(socket);
+    const std::lock_guard lock(closing_);
+    open_ = false;
+    if (acceptor_.joinable()) {
+        acceptor_.join();
     }
 }
 
-bool SilentBus::waitForCaller(int ms) const {
-    // A listening socket reads as readable while a connection waits in its queue.
-    pollfd waiting{socket_.load(), POLLIN, 0};
-    return waiting.fd >= 0 && ::poll(&waiting, 1, ms) == 1 && (waiting.revents & POLLIN) != 0;
+bool SilentBus::waitForCallers(int count, int ms) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (callers_ < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return callers_ >= count;
 }
 
 void SilentBus::closeAfter(int ms) {
     closer_ = std::thread([this, ms] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (socket_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+        while (open_ && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         close();

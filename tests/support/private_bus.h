@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,8 @@ private:
     bool stopped_ = false;
 };
 
-// An address that accepts connections and never answers: a socket that listens and never
-// accepts (the kernel completes the connect all the same). Closing it resets the callers.
+// An address that accepts connections and never answers: each caller is taken and held, and
+// its handshake waits for ever. Closing it closes the callers too, so their waits end.
 class SilentBus {
 public:
     SilentBus();
@@ -44,16 +45,22 @@ public:
 
     [[nodiscard]] const QString& address() const { return address_; }
     void close();
-    // True once a caller's connection waits to be accepted (which it never is), within ms.
-    [[nodiscard]] bool waitForCaller(int ms) const;
+    // True once count callers have been taken, within ms.
+    [[nodiscard]] bool waitForCallers(int count, int ms) const;
     // Closes after ms from a thread of its own: what a fault that waits on the window's thread
     // for the bus then shows as a long stall instead of a test that never ends.
     void closeAfter(int ms);
 
 private:
+    void acceptCallers();
+
     QString folder_;
     QString address_;
-    std::atomic<int> socket_{-1};
+    int socket_ = -1;
+    std::atomic<bool> open_{false};
+    std::atomic<int> callers_{0};
+    std::mutex closing_;
+    std::thread acceptor_;
     std::thread closer_;
 };
 
