@@ -63,6 +63,7 @@ QRegion Uhr::composeFrame(const QRegion& area) {
         frame_ = QImage(background_.size(), QImage::Format_RGB32);
         frame_.setDevicePixelRatio(ratio);
     }
+    // Every paint recomposes all of its area, so what the frame held before does not matter.
     return RecomposeFrame(background_, frame_, model_, area, labels_);
 }
 
@@ -88,12 +89,13 @@ QImage* Uhr::backingImage() const {
     if (!image->isDetached()) {
         return nullptr; // shared with a copy: writing would detach it from the platform's buffer
     }
+    // Opaque 32-bit pixels, as the background's, whichever of these formats holds them.
     const QImage::Format format = image->format();
     const bool sameLayout = format == QImage::Format_RGB32 ||
                             format == QImage::Format_ARGB32_Premultiplied ||
                             format == QImage::Format_ARGB32;
-    return sameLayout && image->size() == frame_.size() &&
-                   image->devicePixelRatio() == frame_.devicePixelRatio()
+    return sameLayout && image->size() == background_.size() &&
+                   image->devicePixelRatio() == background_.devicePixelRatio()
                ? image
                : nullptr;
 }
@@ -101,13 +103,15 @@ QImage* Uhr::backingImage() const {
 void Uhr::paintEvent(QPaintEvent* event) {
     // Square and alone, PaintFace keeps the stretched face; otherwise the picture at its own size.
     drawBackground(Width() == Height() && stretchedFace_);
-    const QRegion device = composeFrame(event->region());
-    // The window's backing store is an image of the same opaque pixels on the usual platforms:
-    // the changed rows are copied straight into it, without a painter set up every second.
+    // The window's backing store is an image of the same opaque pixels on the usual platforms,
+    // and keeps the last picture between paints: the changes are composed straight into it,
+    // without a painter set up every second and without a frame of our own besides.
     if (QImage* target = backingImage()) {
-        CopyPixels(frame_, *target, device);
+        RecomposeFrame(background_, *target, model_, event->region(), labels_);
+        frame_ = QImage();
         return;
     }
+    composeFrame(event->region());
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -238,12 +238,14 @@ private:
     // Recomposes the frame where area (logical pixels) lies; returns the device pixels it touched.
     QRegion composeFrame(const QRegion& area);
     // The image of this window's backing store while a paint event fills it, when its pixels are
-    // laid out as the frame's (32 bits, opaque, same size); otherwise null.
+    // laid out as the background's (32 bits, opaque, same size); otherwise null.
     [[nodiscard]] QImage* backingImage() const;
     QImage background_;
     bool stretchedFace_ = false; // PaintFace asked for the stretched face
     BackgroundKey backgroundKey_;
-    QImage frame_; // background and items, recomposed only where something changed
+    // Background and items, recomposed only where something changed; not kept while the window's
+    // backing store takes the changes itself.
+    QImage frame_;
     LabelGlyphs labels_;
     bool paintAtOnce_ = false; // a tick of the timer paints its changes straight away
     // With a compositor: the window has an alpha channel, and while round only the disc shows.

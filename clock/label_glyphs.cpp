@@ -210,8 +210,11 @@ const LabelGlyphs::Glyph& LabelGlyphs::glyph(QSize deviceSize, Placed& placed, q
 
 bool LabelGlyphs::draw(QImage& image, const QString& text, const QFont& font, const QRectF& rect,
                        QColor colour, const QRegion& clip) {
-    if (image.format() != QImage::Format_RGB32) {
-        return false; // the blend below is the one for opaque pixels
+    // The blend below is the one for opaque pixels, which these formats lay out alike.
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+        format != QImage::Format_ARGB32) {
+        return false;
     }
     Placed* placed = place(text, font, rect, image.devicePixelRatio());
     if (placed == nullptr) {

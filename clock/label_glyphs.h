@@ -33,7 +33,8 @@ public:
                                             const QRectF& rect);
 
     // Draws the text centred in rect into the device pixels of image that clip (logical pixels)
-    // touches. False, with nothing drawn, when the text needs Qt's full text engine.
+    // touches; the image's pixels are opaque, in one of Qt's 32-bit formats. False, with nothing
+    // drawn, when the text needs Qt's full text engine or the image has another format.
     bool draw(QImage& image, const QString& text, const QFont& font, const QRectF& rect,
               QColor colour, const QRegion& clip);
 

@@ -103,6 +103,26 @@ TEST(LabelGlyphs, DrawsWhatQtDrawsForTheRun) {
     }
 }
 
+// The window's backing store holds the same opaque pixels in whichever 32-bit format the platform
+// chose (premultiplied under xcb): a label drawn into it is the label drawn into the frame.
+TEST(LabelGlyphs, DrawsAlikeIntoEveryOpaque32BitFormat) {
+    const QColor orange(255, 128, 0);
+    const QFont font = LabelFont(8.25, true);
+    const QRectF rect(36, 87, 76, 17);
+    LabelGlyphs labels;
+    QImage expected = Background(1);
+    ASSERT_TRUE(labels.draw(expected, "16:22:22", font, rect, orange, QRegion(0, 0, 148, 148)));
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        QImage image = Background(1).convertToFormat(format);
+        ASSERT_TRUE(labels.draw(image, "16:22:22", font, rect, orange, QRegion(0, 0, 148, 148)));
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected);
+    }
+    QImage other = Background(1).convertToFormat(QImage::Format_RGB16);
+    EXPECT_FALSE(labels.draw(other, "16:22:22", font, rect, orange, QRegion(0, 0, 148, 148)));
+}
+
 // A second after a second: the digits change in their places and each is drawn where it belongs.
 TEST(LabelGlyphs, ChangedDigitsAreDrawnInTheirPlaces) {
     const QColor orange(255, 128, 0);
