@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Away from the screen at lunch: the real program under a clock faked by libfaketime, a screen
+# locker and a notification service on a session bus of the test's own. Locked at 12:02 and
+# unlocked at 12:49, the program offers the 47 minutes as break; taken, the time sheet stores
+# pause_min 47.
+#   away_e2e.sh UHR SCREENSHOT_TOOL PROBE_TOOL SCREENSHOT_FOLDER FAKE_DESKTOP
+set -u
+. "$(dirname "$0")/lib.sh"
+FAKE_DESKTOP=$5
+e2e_begin "$@"
+
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
+[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+
+dbus-daemon --session --nofork --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
+E2E_SESSION=$!
+wait_for 10 test -s "$E2E_TMP/bus" || fail "no session bus: $(cat "$E2E_TMP/bus.log")"
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
+
+mkfifo "$E2E_TMP/commands"
+"$FAKE_DESKTOP" <"$E2E_TMP/commands" >"$E2E_TMP/desktop.log" 2>&1 &
+E2E_OTHER=$!
+exec 3>"$E2E_TMP/commands"
+wait_for 10 grep -q READY "$E2E_TMP/desktop.log" || fail "the fake desktop did not start: $(cat "$E2E_TMP/desktop.log")"
+
+# The clock stands still at each moment the file names; the timers run on.
+clock_at() { echo "$1" >"$E2E_TMP/now"; }
+clock_at "2026-12-22 12:02:00"
+FAKETIME_TIMESTAMP_FILE="$E2E_TMP/now" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    LD_PRELOAD=$faketime_lib "$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 15 find_window Uhr || fail "no clock came up"
+clock=$(find_window Uhr)
+# The program listens to the locker once the clock is on the screen: its start is in the file.
+wait_for 10 test -s "$XDG_STATE_HOME/uhr/away-periods" || fail "the program noted no start"
+offer() { grep 'Willkommen zurück' "$E2E_TMP/desktop.log"; }
+# Each report the program hears is noted in its file, which a save replaces (a new inode).
+notes="$XDG_STATE_HOME/uhr/away-periods"
+noted_since() { [ "$(stat -c %i "$notes")" != "$1" ]; }
+# The locker's word is heard once the program has subscribed: locked again until it is.
+for try in 1 2 3 4 5; do
+    clock_at "2026-12-22 12:02:00"
+    before=$(stat -c %i "$notes")
+    echo lock >&3
+    wait_for 2 noted_since "$before" && break
+done
+clock_at "2026-12-22 12:49:00"
+echo unlock >&3
+wait_for 10 offer
+offer >/dev/null || fail "no offer came: $(cat "$E2E_TMP/desktop.log")"
+line=$(offer | head -n1)
+[ "${line#* * }" = "Willkommen zurück|Abwesend von 12:02 bis 12:49 (47 Minuten)|pause,Als Pause übernehmen" ] ||
+    fail "the offer reads: $line"
+id=$(echo "$line" | awk '{print $2}')
+
+echo "invoke $id pause" >&3
+wait_for 10 find_window Arbeitszeit || fail "no time sheet"
+expect_stored Zeit pause_min 47
+sheet=$(find_window Arbeitszeit)
+read -r x y w h < <(geometry "$sheet")
+"$SHOT" "$SHOTS/break_taken.png" "$x" "$y" "$w" "$h" || fail "no screenshot"
+
+close_clock "$clock"
+expect_stored Zeit pause_min 47
+note "locked 12:02, unlocked 12:49: 47 minutes offered, taken and stored"
