@@ -13,11 +13,15 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace uhr {
 
 LocalNow CurrentLocalNow() {
-    // Read on the window's thread only.
+    // One clock for the program, whichever thread reads it.
+    static std::mutex guard;
     static LocalClock clock = SystemLocalClock();
+    const std::lock_guard lock(guard);
     return clock.now();
 }
 
