@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace uhr {
 
@@ -15,6 +16,12 @@ namespace {
 constexpr int EndWaitMs = 2000;
 
 std::atomic<bool> leftRunning{false};
+
+// The threads left to a bus, kept where they can be found: they are no leak, only not ended.
+std::vector<QThread*>& LeftToTheBus() {
+    static auto* threads = new std::vector<QThread*>;
+    return *threads;
+}
 
 } // namespace
 
@@ -30,6 +37,7 @@ BusThread::~BusThread() {
     } else {
         // Deleting a running QThread aborts the program: it is left to the bus, and so are the
         // objects it holds, which end with it should the bus ever answer.
+        LeftToTheBus().push_back(thread_);
         leftRunning = true;
     }
 }

@@ -1,7 +1,8 @@
 // A desktop's screen locker and notification service on the session bus, for the end-to-end
 // tests. It owns org.gnome.ScreenSaver and org.freedesktop.Notifications, prints "READY", then
 // each notification as one line "NOTIFY <id> <summary>|<body>|<actions joined by ,>", and takes
-// commands line by line on standard input: "lock", "unlock", "invoke <id> <action key>".
+// commands line by line on standard input: "lock", "unlock", "invoke <id> <action key>". With
+// "--locker-only" it leaves the notifications to a real notification daemon.
 #include "tests/support/fake_desktop.h"
 #include "tests/support/private_bus.h"
 
@@ -19,7 +20,8 @@ int main(int argc, char* argv[]) {
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     uhr::test::FakeNotifications notifications;
     uhr::test::FakeLocker locker;
-    if (!notifications.registerOn(address, QStringLiteral("notifications")) ||
+    const bool lockerOnly = QCoreApplication::arguments().contains(QStringLiteral("--locker-only"));
+    if ((!lockerOnly && !notifications.registerOn(address, QStringLiteral("notifications"))) ||
         !locker.registerOn(address, QStringLiteral("org.gnome.ScreenSaver"),
                            QStringLiteral("/org/gnome/ScreenSaver"))) {
         std::fputs("no session bus\n", stderr);
