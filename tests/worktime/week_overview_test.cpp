@@ -108,6 +108,20 @@ protected:
         ASSERT_TRUE(
             file.setFileTime(QDateTime(written, QTime(12, 0)), QFileDevice::FileModificationTime));
     }
+
+    // The overview as a right press on the folder picture opens it.
+    QWidget* openOverview(frmZeit& w) {
+        QTest::mouseClick(w.Ordner, Qt::RightButton);
+        waitForArchive(w);
+        return w.weekOverview();
+    }
+
+    frmZeit& openSheet() {
+        frmZeit& w = open();
+        w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
+        w.show();
+        return w;
+    }
 };
 
 TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
@@ -119,12 +133,8 @@ TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
     write("KW22_user1.xls", List(22, 8), 2025); // last year's week 22
     write("KW23_anna.xls", List(23, 8));        // another user's
     write("KW24_user1.xls", List(25, 8));       // names another week than it holds
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
-    QTest::mouseClick(w.Ordner, Qt::RightButton);
-    waitForArchive(w);
-    ASSERT_NE(w.weekOverview(), nullptr);
+    frmZeit& w = openSheet();
+    ASSERT_NE(openOverview(w), nullptr);
     EXPECT_TRUE(w.weekOverview()->isVisible());
     EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht");
     EXPECT_TRUE(world.openedUrls.empty()) << "a right press opened the folder";
@@ -165,12 +175,8 @@ TEST_F(WeekOverviewTest, HoursNoDayHoldsMakeTheListUnreadable) {
     for (int i = 0; i < 5; ++i) {
         write(ListName(2 + i), ListWithMonday(2 + i, absurd[i], 8));
     }
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
-    QTest::mouseClick(w.Ordner, Qt::RightButton);
-    waitForArchive(w);
-    ASSERT_NE(w.weekOverview(), nullptr);
+    frmZeit& w = openSheet();
+    ASSERT_NE(openOverview(w), nullptr);
     auto* table = w.weekOverview()->findChild<QTableWidget*>();
     ASSERT_EQ(table->rowCount(), 6);
     EXPECT_EQ(table->item(0, 0)->text(), "KW 01");
@@ -218,22 +224,7 @@ QString EmptyChartText(QWidget* overview) {
     return label != nullptr && label->isVisible() ? label->text() : QString();
 }
 
-class WeekOverviewWindowTest : public WeekOverviewTest {
-protected:
-    // The overview as a right press on the folder picture opens it.
-    QWidget* openOverview(frmZeit& w) {
-        QTest::mouseClick(w.Ordner, Qt::RightButton);
-        waitForArchive(w);
-        return w.weekOverview();
-    }
-
-    frmZeit& openSheet() {
-        frmZeit& w = open();
-        w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-        w.show();
-        return w;
-    }
-};
+class WeekOverviewWindowTest : public WeekOverviewTest {};
 
 // A year of weeks at the window's default size: one place per week of the year, a missing week
 // an empty place, every fifth week numbered with room to spare, a negative day below zero.
