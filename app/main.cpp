@@ -9,6 +9,7 @@
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "app/real_services.h"
+#include "app/time_sheet_opening.h"
 #include "widgets/save_failures.h"
 #include "platform/session_bus_probe.h"
 #include "platform/single_instance.h"
@@ -122,22 +123,12 @@ int main(int argc, char* argv[]) {
         store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")));
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
-    // At start-up the time sheet opens once the clock is on the screen; afterwards at once, so
-    // that what the clock does next (the alarm's reset to "Wecker") follows the sheet's load.
-    bool clockLoaded = false;
-    callbacks.showWorkTime = [&workTime, &clockLoaded] {
-        if (clockLoaded) {
-            if (workTime) {
-                workTime->show();
-            }
-            return;
+    uhr::TimeSheetOpening sheetOpening([&workTime] {
+        if (workTime) {
+            workTime->show();
         }
-        QTimer::singleShot(0, [&workTime] {
-            if (workTime) {
-                workTime->show();
-            }
-        });
-    };
+    });
+    callbacks.showWorkTime = [&sheetOpening] { sheetOpening.request(); };
     callbacks.unloadAllForms = [&workTime] {
         if (workTime) {
             workTime->unloadIfOpen();
@@ -171,7 +162,7 @@ int main(int argc, char* argv[]) {
     uhr::Uhr clock(services, store, callbacks);
     workTime = std::make_unique<uhr::WorkTimeOpener>(services, store, clock);
     clock.Form_Load();
-    clockLoaded = true;
+    sheetOpening.clockLoaded();
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.
