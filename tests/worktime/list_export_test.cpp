@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace uhr::test {
 namespace {
@@ -420,23 +421,45 @@ TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
 }
 
 // The list asked for before the close is written when the folder answers while the close waits,
-// and the close tells so itself: the window may be gone right after.
+// and the close tells so itself: the window may be gone right after. The folder answers as the
+// close begins, or only a while into the wait, which the close must sit out.
 TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
-    frmZeit& w = open();
-    w.show();
-    auto held = std::make_shared<HeldFolder>();
-    held->holdFor(w, held);
-    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
-    OnClose answerAtClose([&held] { held->open(); });
-    w.installEventFilter(&answerAtClose);
+    const struct {
+        const char* name;
+        std::chrono::milliseconds answerAfter;
+    } rows[] = {
+        {"the folder answers as the close begins", std::chrono::milliseconds(0)},
+        {"the folder answers while the close waits", std::chrono::milliseconds(300)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(listFile());
+        frmZeit& w = open();
+        w.show();
+        auto held = std::make_shared<HeldFolder>();
+        held->holdFor(w, held);
+        QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
+        std::thread answer;
+        OnClose answerAtClose([&] {
+            answer = std::thread([held, after = row.answerAfter] {
+                std::this_thread::sleep_for(after);
+                held->open();
+            });
+        });
+        w.installEventFilter(&answerAtClose);
 
-    w.close();
-    EXPECT_EQ(fileBytes(listFile()), ExampleList);
-    const auto shown = takeMessages();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
-    EXPECT_EQ(stored(ZeitKey::Text1_0), "Montag") << "the week is stored all the same";
+        w.close();
+        if (answer.joinable()) {
+            answer.join();
+        }
+        EXPECT_EQ(fileBytes(listFile()), ExampleList);
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+        EXPECT_EQ(stored(ZeitKey::Text1_0), "Montag") << "the week is stored all the same";
+        w.removeEventFilter(&answerAtClose);
+    }
 }
 
 // A folder that still does not answer when the close has waited: the user is told which list
