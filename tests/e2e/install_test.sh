@@ -20,7 +20,7 @@ if [ "${2:-}" = open ]; then
     printf '[Optionen]\nPfad=%s/\n' "$archive" >"$(settings_file Zeit)"
     "$prefix/bin/uhr" >>"$E2E_TMP/uhr.log" 2>&1 &
     E2E_APP=$!
-    wait_for 10 find_window Uhr || fail "the installed clock was not mapped"
+    wait_for 10 find_window Uhr || fail "the installed clock was not mapped; $(program_state "$E2E_APP" Uhr); it said: $(cat "$E2E_TMP/uhr.log")"
     wait_for 10 find_window Arbeitszeit || fail "the installed program opened no time sheet"
     sheet=$(find_window Arbeitszeit)
     note "a right press on the folder picture of the installed program"

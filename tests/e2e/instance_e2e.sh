@@ -16,7 +16,7 @@ mkdir -p "$(dirname "$(settings_file uhr)")"
 printf '[Optionen]\nchkArb.Value=0\n' >"$(settings_file uhr)"
 "$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
 E2E_APP=$!
-wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s: $(cat "$E2E_TMP/uhr.log")"
+wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s; $(program_state "$E2E_APP" Uhr); it said: $(cat "$E2E_TMP/uhr.log")"
 clock=$(find_window Uhr)
 grep -q libQt6Network "/proc/$E2E_APP/maps" && fail "the program maps Qt Network"
 

@@ -86,6 +86,17 @@ private_home() {
     unset DBUS_SESSION_BUS_ADDRESS
 }
 
+# A small window is mapped within two seconds, and is gone again when this returns.
+wm_shows_a_window() {
+    local pid shown=1
+    xmessage -name e2e-ready -geometry +0+0 ready >/dev/null 2>&1 &
+    pid=$!
+    wait_for 2 sh -c 'xdotool search --onlyvisible --classname "^e2e-ready\$" | grep -q .' && shown=0
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return $shown
+}
+
 # Starts Xvfb on a free display and openbox on it; sets DISPLAY.
 start_desktop() {
     E2E_TMP=$(mktemp -d)
@@ -114,6 +125,10 @@ start_desktop() {
     E2E_WM=$!
     wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "$E2E_WM_NAME did not start: $(cat "$E2E_TMP/wm.log")"
+    # The check window is there before the window manager handles every request to map: on a busy
+    # machine a window mapped in between can stay unmapped for good (xmessage too). Go on once
+    # it has shown one of ours.
+    wait_for 15 wm_shows_a_window || fail "$E2E_WM_NAME shows no window: $(cat "$E2E_TMP/wm.log")"
     # E2E_COMPOSITOR=picom adds a compositing manager.
     if [ "${E2E_COMPOSITOR:-}" = picom ]; then
         picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
@@ -149,6 +164,28 @@ find_window() {
         fi
     done
     return 1
+}
+
+# What became of a program the test started: its exit status, or where its threads wait, and the
+# windows of that name on the screen (for a failure's message).
+program_state() { # pid name
+    local status task
+    if ! alive "$1"; then
+        wait "$1" 2>/dev/null
+        status=$?
+        echo "the program ended with $status"
+        return
+    fi
+    echo -n "the program runs; its threads wait in:"
+    for task in /proc/"$1"/task/*; do echo -n " $(cat "$task/wchan" 2>/dev/null)"; done
+    echo -n "; windows named $2:"
+    for task in $(xdotool search --name "^$2\$" 2>/dev/null); do
+        echo -n " $task ($(xwininfo -id "$task" 2>/dev/null | awk '/Map State/ {print $3}')," \
+            "$(xprop -id "$task" WM_CLASS 2>/dev/null | cut -d= -f2))"
+    done
+    echo -n "; the window manager $(alive "${E2E_WM:-0}" && echo runs || echo "is gone")," \
+        "manages $(xprop -root _NET_CLIENT_LIST 2>/dev/null | cut -d# -f2), said: $(cat "$E2E_TMP/wm.log" 2>/dev/null)"
+    echo "; the display's clients: $(xlsclients 2>/dev/null | tr '\n' ' ')"
 }
 
 # Prints "X Y WIDTH HEIGHT" of a window on the screen.
