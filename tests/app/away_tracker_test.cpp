@@ -146,6 +146,18 @@ TEST_F(AwayTrackerTest, FourteenMinutesAreNoBreak) {
                                    "Abwesend von 12:02 bis 12:49 (47 Minuten)"}));
 }
 
+// A server that shows no actions would show an offer that cannot be taken: it is asked first, and
+// shown nothing.
+TEST_F(AwayTrackerTest, AServerWithoutActionsIsOfferedNothing) {
+    fake.capabilities = QStringList{QStringLiteral("body")};
+    lockAt(12, 2, true);
+    lockAt(12, 49, false);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fake.capabilityCalls > 0 || !awayCalls().empty(); }, 10000));
+    EXPECT_TRUE(awayCalls().empty()) << awayCalls()[0].body.toStdString();
+    EXPECT_TRUE(breaks.empty());
+}
+
 // The locker and logind both report the lock: one period, one offer.
 TEST_F(AwayTrackerTest, ALockToldTwiceIsOnePeriod) {
     lockAt(12, 2, true);
