@@ -254,6 +254,14 @@ void Uhr::resizeSteps() {
     Zeitgeber_Timer();
     PlaceHourMarks();
     PaintFace();
+    // The outline follows the size, also one the window manager chose (one that sizes in steps
+    // of two device pixels at a fractional scale): cut for the size asked for, it would take in
+    // device pixels the smaller picture does not paint.
+    if (round_) {
+        Rund();
+    } else if (!mask().isEmpty()) {
+        Eckig();
+    }
 
     if (const std::optional<double> side = number(sizeText())) {
         const double k = *side / DefaultSide;

@@ -6,10 +6,12 @@
 #include "tests/support/fake_services.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QTest>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -729,6 +731,57 @@ TEST_F(ClockWindowTest, FailedSaveAtUnloadIsReportedAndTheProgramEnds) {
     EXPECT_GT(world.messages.shown[0].text.size(),
               QString("Einstellungen konnten nicht gespeichert werden: ").size());
     EXPECT_EQ(unloaded, 1);
+}
+
+// Also run at fractional scales (QT_SCALE_FACTOR), where a device pixel is no logical one.
+class ClockOutlineTest : public ClockWindowTest {};
+
+// Every device pixel the round outline lets through shows the face picture, at the size asked
+// for and at one the window manager chose instead (openbox sizes a window at 1.75 in steps of
+// two device pixels: 259 become 258, 147 logical pixels).
+TEST_F(ClockOutlineTest, EveryDevicePixelInsideTheOutlineShowsTheFace) {
+    Uhr& uhr = start();
+    tickAt(10, 8, 37);
+    const struct {
+        const char* what;
+        int side;
+    } sizes[] = {
+        {"the size asked for", 148},
+        {"a pixel less from the window manager", 147},
+        {"a pixel more from the window manager", 149},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.what);
+        if (uhr.width() != s.side) {
+            uhr.resize(s.side, s.side); // arrives as the window manager's resize does
+        }
+        QCoreApplication::processEvents();
+        const qreal ratio = uhr.devicePixelRatioF();
+        // What the window holds, in device pixels (a grab of the screen gives logical ones).
+        QPaintDevice* held = uhr.backingStore()->paintDevice();
+        ASSERT_EQ(held->devType(), QInternal::Image);
+        const QImage shown = static_cast<QImage*>(held)->convertToFormat(QImage::Format_RGB32);
+        const QImage face = uhr.renderFrame();
+        ASSERT_EQ(shown.size(), face.size());
+        // The outline in device pixels, scaled as Qt hands it to the window system.
+        const QRegion outline = QTransform::fromScale(ratio, ratio).map(uhr.mask());
+        ASSERT_FALSE(outline.isEmpty());
+        int outside = 0;
+        int differing = 0;
+        for (const QRect& part : outline) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (!face.rect().contains(x, y)) {
+                        ++outside;
+                    } else {
+                        differing += shown.pixel(x, y) != face.pixel(x, y);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << "device pixels inside the outline that no picture paints";
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ClockWindowTest, APlaceOnNoScreenComesBackOntoIt) {
