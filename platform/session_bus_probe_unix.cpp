@@ -1,5 +1,7 @@
 #include "platform/session_bus_probe.h"
 
+#include "platform/descriptor_wait_unix.h"
+
 #include <QList>
 
 #include <cerrno>
@@ -68,8 +70,7 @@ bool BusAnswers(const QByteArray& address, std::chrono::milliseconds wait) {
         answered = false;
         if (::send(socket, hello.constData(), static_cast<std::size_t>(hello.size()),
                    MSG_NOSIGNAL) == hello.size()) {
-            pollfd reply{socket, POLLIN, 0};
-            answered = ::poll(&reply, 1, static_cast<int>(wait.count())) == 1;
+            answered = WaitForDescriptor(socket, POLLIN, QDeadlineTimer(wait));
         }
     }
     ::close(socket);

@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "platform/descriptor_wait_unix.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -87,21 +89,6 @@ bool takeLock(int fd, QDeadlineTimer deadline) {
     return true;
 }
 
-// Waits for the socket to be ready for events, at most until the deadline.
-bool waitFor(int fd, short events, QDeadlineTimer deadline) {
-    for (;;) {
-        pollfd watched{fd, events, 0};
-        const int ready =
-            ::poll(&watched, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
-
 // True when a program listens at the path: it was asked to show itself. A program that listens
 // but is too busy to answer in time still owns the settings, so no second one starts beside it.
 bool askTheOther(const QByteArray& path) {
@@ -119,7 +106,7 @@ bool askTheOther(const QByteArray& path) {
         }
         const int error = errno;
         if (error == EINPROGRESS) {
-            connected = waitFor(fd, POLLOUT, deadline);
+            connected = WaitForDescriptor(fd, POLLOUT, deadline);
             break;
         }
         if (error == EINTR) {
@@ -141,7 +128,8 @@ bool askTheOther(const QByteArray& path) {
                MSG_NOSIGNAL) == ShowRequest.size()) {
         QByteArray reply;
         char buffer[16];
-        while (!reply.contains('\n') && reply.size() < 16 && waitFor(fd, POLLIN, deadline)) {
+        while (!reply.contains('\n') && reply.size() < 16 &&
+               WaitForDescriptor(fd, POLLIN, deadline)) {
             const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
             if (got > 0) {
                 reply.append(buffer, got);

@@ -1,10 +1,11 @@
 #include "tests/support/local_socket.h"
 
+#include "platform/descriptor_wait_unix.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,24 +15,6 @@
 #include <unistd.h>
 
 namespace uhr::test {
-
-namespace {
-
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
-    pollfd watched{fd, events, 0};
-    for (;;) {
-        const int ready =
-            ::poll(&watched, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
-
-} // namespace
 
 LocalClient::~LocalClient() {
     close();
@@ -73,7 +56,7 @@ bool LocalClient::send(const QByteArray& bytes, int waitMs) {
                                    static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (now > 0) {
             sent += now;
-        } else if (errno != EAGAIN || !waitFor(fd_, POLLOUT, deadline)) {
+        } else if (errno != EAGAIN || !WaitForDescriptor(fd_, POLLOUT, deadline)) {
             return false;
         }
     }
@@ -84,7 +67,7 @@ QByteArray LocalClient::readLine(int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     QByteArray line;
     char buffer[256];
-    while (fd_ >= 0 && !line.contains('\n') && waitFor(fd_, POLLIN, deadline)) {
+    while (fd_ >= 0 && !line.contains('\n') && WaitForDescriptor(fd_, POLLIN, deadline)) {
         const ssize_t got = ::recv(fd_, buffer, sizeof(buffer), 0);
         if (got > 0) {
             line.append(buffer, got);
@@ -98,7 +81,7 @@ QByteArray LocalClient::readLine(int waitMs) {
 bool LocalClient::closedByPeer(int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     char buffer[256];
-    while (fd_ >= 0 && waitFor(fd_, POLLIN, deadline)) {
+    while (fd_ >= 0 && WaitForDescriptor(fd_, POLLIN, deadline)) {
         const ssize_t got = ::recv(fd_, buffer, sizeof(buffer), 0);
         if (got == 0 || (got < 0 && errno != EAGAIN)) {
             return true;
