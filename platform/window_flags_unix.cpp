@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,21 @@ bool changeStatesInProperty(const X11Window& window, xcb_atom_t property,
     return !error;
 }
 
+// A client message about a window, sent to the root window where the window manager hears it.
+constexpr std::uint32_t kToTheWindowManager =
+    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+
+xcb_client_message_event_t messageToTheWindowManager(xcb_window_t window, xcb_atom_t type,
+                                                     const std::array<std::uint32_t, 4>& data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    return event;
+}
+
 // Asks the window manager to change states of a mapped window (EWMH _NET_WM_STATE message).
 bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_t action,
                       xcb_atom_t first, xcb_atom_t second) {
@@ -123,18 +139,9 @@ bool sendStateMessage(const X11Window& window, xcb_atom_t property, std::uint32_
     if (root == XCB_WINDOW_NONE) {
         return false;
     }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window.id;
-    event.type = property;
-    event.data.data32[0] = action;
-    event.data.data32[1] = first;
-    event.data.data32[2] = second;
-    event.data.data32[3] = kSourceApplication;
-    const auto checked = xcb_send_event_checked(window.connection, 0, root,
-                                                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    const xcb_client_message_event_t event =
+        messageToTheWindowManager(window.id, property, {action, first, second, kSourceApplication});
+    const auto checked = xcb_send_event_checked(window.connection, 0, root, kToTheWindowManager,
                                                 reinterpret_cast<const char*>(&event));
     const Reply<xcb_generic_error_t> error(xcb_request_check(window.connection, checked));
     return !error;
@@ -184,16 +191,9 @@ public:
         if (change->window != window_.id || change->atom != marker_) {
             return false;
         }
-        xcb_client_message_event_t activate{};
-        activate.response_type = XCB_CLIENT_MESSAGE;
-        activate.format = 32;
-        activate.window = window_.id;
-        activate.type = active_;
-        activate.data.data32[0] = kSourceUser;
-        activate.data.data32[1] = change->time;
-        activate.data.data32[2] = XCB_WINDOW_NONE;
-        xcb_send_event(window_.connection, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        const xcb_client_message_event_t activate = messageToTheWindowManager(
+            window_.id, active_, {kSourceUser, change->time, XCB_WINDOW_NONE, 0});
+        xcb_send_event(window_.connection, 0, root_, kToTheWindowManager,
                        reinterpret_cast<const char*>(&activate));
         xcb_flush(window_.connection);
         window_ = {};
