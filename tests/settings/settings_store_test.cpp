@@ -56,6 +56,15 @@ protected:
         }
         return values;
     }
+    // The 22 values the time sheet reads at its load, as it shows them.
+    static std::vector<std::pair<ZeitKey, QString>> shownBy(const SettingsStore& program) {
+        std::vector<std::pair<ZeitKey, QString>> shown;
+        for (int i = 0; i < 22; ++i) {
+            shown.emplace_back(static_cast<ZeitKey>(i),
+                               readSetting(program, static_cast<ZeitKey>(i)));
+        }
+        return shown;
+    }
 
     QTemporaryDir config;
     SettingsStore store{config.path()};
@@ -615,13 +624,8 @@ TEST_F(StoreTest, EachProgramSavesOnlyWhatItChanged) {
         ASSERT_TRUE(writeSettings(preset, zeitValues(QStringLiteral("alt"))));
         SettingsStore first(config.path());
         SettingsStore second(config.path());
-        std::vector<std::pair<ZeitKey, QString>> firstShows;
-        std::vector<std::pair<ZeitKey, QString>> secondShows;
-        for (int i = 0; i < 22; ++i) {
-            const auto key = static_cast<ZeitKey>(i);
-            firstShows.emplace_back(key, readSetting(first, key));
-            secondShows.emplace_back(key, readSetting(second, key));
-        }
+        std::vector<std::pair<ZeitKey, QString>> firstShows = shownBy(first);
+        std::vector<std::pair<ZeitKey, QString>> secondShows = shownBy(second);
         const auto set = [](std::vector<std::pair<ZeitKey, QString>>& shown, ZeitKey key,
                             const QString& text) {
             for (auto& [k, t] : shown) {
@@ -668,13 +672,8 @@ TEST_F(StoreTest, EachProgramSavesOnlyWhatItChanged) {
 TEST_F(StoreTest, DefaultsHandedBackOnlyFillIn) {
     SettingsStore first(config.path());
     SettingsStore second(config.path());
-    std::vector<std::pair<ZeitKey, QString>> firstShows;
-    std::vector<std::pair<ZeitKey, QString>> secondShows;
-    for (int i = 0; i < 22; ++i) {
-        const auto key = static_cast<ZeitKey>(i);
-        firstShows.emplace_back(key, readSetting(first, key));
-        secondShows.emplace_back(key, readSetting(second, key));
-    }
+    const std::vector<std::pair<ZeitKey, QString>> firstShows = shownBy(first);
+    std::vector<std::pair<ZeitKey, QString>> secondShows = shownBy(second);
     secondShows[static_cast<std::size_t>(ZeitKey::Text1_0)].second = QStringLiteral("Projekt B");
     ASSERT_TRUE(writeSettings(second, secondShows));
     ASSERT_TRUE(writeSettings(first, firstShows));
@@ -689,10 +688,7 @@ TEST_F(StoreTest, DefaultsHandedBackOnlyFillIn) {
 // them, over what another program saved since.
 TEST_F(StoreTest, AfterClearAllEveryValueCountsAsChanged) {
     ASSERT_TRUE(writeSettings(store, zeitValues(QStringLiteral("alt"))));
-    std::vector<std::pair<ZeitKey, QString>> shown;
-    for (int i = 0; i < 22; ++i) {
-        shown.emplace_back(static_cast<ZeitKey>(i), readSetting(store, static_cast<ZeitKey>(i)));
-    }
+    const std::vector<std::pair<ZeitKey, QString>> shown = shownBy(store);
     EXPECT_EQ(DeleteRegTree(store, Zeit), "");
     SettingsStore other(config.path());
     ASSERT_TRUE(writeSettings(other, {{ZeitKey::Text1_0, QStringLiteral("anderes Programm")}}));
