@@ -1,4 +1,4 @@
-#include "platform/alarm_notification.h"
+#include "app/alarm_notification.h"
 
 #include "platform/desktop_notifications.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/away_periods.h"
-#include "platform/away_store.h"
+#include "settings/away_store.h"
 #include "platform/services.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "clock/clock_window.h"
-#include "platform/alarm_notification.h"
+#include "app/alarm_notification.h"
 #include "app/away_tracker.h"
 #include "platform/away_watch.h"
 #include "platform/bus_thread.h"

@@ -9,6 +9,9 @@
 
 namespace uhr {
 
+// The caption of the program's message boxes.
+inline const QString ProgramTitle = QStringLiteral("Uhr");
+
 // The message boxes of the program: application-modal QMessageBoxes with the title as given,
 // transient for the window that asked (the active one) and kept above every window, the clock
 // on top included.

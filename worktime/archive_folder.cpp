@@ -2,13 +2,16 @@
 
 #include "worktime/work_time_window.h"
 #include "worktime/week_overview.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "settings/setting_keys.h"
 #include "platform/folder_access.h"
 #include "platform/services.h"
 #include "core/calendar_week.h"
 #include "core/number_text.h"
+#include "widgets/control_looks.h"
+#include "widgets/qt_date.h"
+#include "widgets/message_boxes.h"
 
 #include <QMetaObject>
 

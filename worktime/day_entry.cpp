@@ -1,10 +1,12 @@
 #include "worktime/work_time_window.h"
 
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "core/break_rules.h"
 #include "core/time_text.h"
 #include "platform/services.h"
+#include "widgets/control_looks.h"
+#include "widgets/message_boxes.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,11 @@
 #include "worktime/work_time_window.h"
 
 #include "worktime/help_texts.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "core/time_text.h"
 #include "core/uptime.h"
 #include "platform/services.h"
+#include "widgets/qt_date.h"
 
 #include <QMouseEvent>
 

@@ -2,12 +2,13 @@
 
 #include "worktime/archive_folder.h"
 #include "worktime/list_file.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "core/calendar_week.h"
 #include "platform/ansi_text_file.h"
 #include "platform/services.h"
 #include "widgets/save_failures.h"
+#include "widgets/qt_date.h"
 
 #include <condition_variable>
 #include <mutex>

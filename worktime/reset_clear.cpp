@@ -1,9 +1,11 @@
 #include "worktime/work_time_window.h"
 
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "platform/services.h"
 #include "settings/registry.h"
 #include "settings/setting_keys.h"
+#include "widgets/control_looks.h"
+#include "widgets/message_boxes.h"
 
 namespace uhr {
 

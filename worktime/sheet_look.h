@@ -7,23 +7,11 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
-#include <QLabel>
 #include <QLine>
-#include <QLineEdit>
-#include <QRect>
 
-#include <chrono>
-#include <string_view>
 #include <vector>
 
-class QDate;
-
 namespace uhr {
-
-// The caption of the program's message boxes.
-inline const QString ProgramTitle = QStringLiteral("Uhr");
-
-[[nodiscard]] std::chrono::year_month_day Ymd(const QDate& date);
 
 // The fonts of the window: a sans-serif and a serif font of the system stand in for
 // "MS Sans Serif" and "MS Serif", at the same point sizes (pixels at 96 dpi, so the layout does
@@ -41,18 +29,6 @@ inline const QColor LightGrey{224, 224, 224};
 inline const QColor Grey{128, 128, 128};
 inline const QColor TodayMarker{255, 128, 128};
 } // namespace colour
-
-// The text colour of a label or text field; the background of a label that is not transparent.
-void SetTextColour(QWidget* widget, const QColor& colour);
-void SetBackground(QWidget* widget, const QColor& colour);
-
-// A transparent label is made wide enough for its text: the stand-in fonts are wider than the
-// ones the layout was drawn for. Left-aligned labels grow to the right, right-aligned ones to the
-// left.
-void FitToText(QLabel* label);
-
-// A text field's text, shown from its first character.
-void SetFieldText(QLineEdit* field, const QString& text);
 
 // A borderless frame that draws its lines (from and to in logical pixels) over its background.
 class LinedFrame : public QFrame {

@@ -1,6 +1,6 @@
 #include "worktime/small_clock.h"
 
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 
 #include <QMouseEvent>
 #include <QPainter>

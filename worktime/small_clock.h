@@ -1,6 +1,6 @@
 #pragma once
 
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,8 +1,9 @@
 #include "worktime/week_overview.h"
 
 #include "worktime/list_file.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "platform/folder_access.h"
+#include "widgets/qt_date.h"
 
 #include <QDateTime>
 #include <QDir>

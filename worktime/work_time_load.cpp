@@ -1,7 +1,7 @@
 #include "worktime/work_time_window.h"
 
 #include "worktime/archive_folder.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "core/calendar_week.h"
 #include "core/hand_geometry.h"
@@ -10,6 +10,8 @@
 #include "platform/services.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
+#include "widgets/control_looks.h"
+#include "widgets/qt_date.h"
 
 #include <QCloseEvent>
 #include <QSignalBlocker>

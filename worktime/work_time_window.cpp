@@ -3,13 +3,14 @@
 #include "worktime/archive_folder.h"
 #include "worktime/help_texts.h"
 #include "worktime/week_overview.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "platform/folder_access.h"
 #include "widgets/list_box.h"
 #include "platform/services.h"
 #include "widgets/svg_pixmap.h"
 #include "widgets/typed_key.h"
+#include "widgets/control_looks.h"
 
 #include <QApplication>
 #include <QCoreApplication>

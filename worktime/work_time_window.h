@@ -5,7 +5,7 @@
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
 #include "worktime/week_overview_plugin.h"
-#include "worktime/widgets.h"
+#include "worktime/sheet_look.h"
 #include "platform/file_replace.h"
 #include "widgets/save_soon.h"
 

@@ -1,6 +1,6 @@
 // The desktop notifications, the alarm's among them, against a fake notification service on a
 // private bus of the test's own; and against buses that never answer.
-#include "platform/alarm_notification.h"
+#include "app/alarm_notification.h"
 
 #include "platform/desktop_notifications.h"
 #include "tests/support/private_bus.h"

@@ -1,4 +1,4 @@
-#include "platform/away_store.h"
+#include "settings/away_store.h"
 
 #include <QDir>
 #include <QFile>
