@@ -4,6 +4,7 @@
 #include "core/uptime.h"
 #include "platform/away_watch.h"
 #include "platform/desktop_notifications.h"
+#include "widgets/qt_date.h"
 
 #include <QTime>
 
@@ -31,11 +32,7 @@ void AwayTracker::listenTo(AwayWatch& watch) {
 
 Moment AwayTracker::now() const {
     const LocalNow local = services_.now();
-    const std::chrono::year_month_day date{
-        std::chrono::year{local.date.year()},
-        std::chrono::month{static_cast<unsigned>(local.date.month())},
-        std::chrono::day{static_cast<unsigned>(local.date.day())}};
-    return {date, local.time.msecsSinceStartOfDay() / 1000};
+    return {Ymd(local.date), local.time.msecsSinceStartOfDay() / 1000};
 }
 
 void AwayTracker::programStarted() {

@@ -9,6 +9,7 @@
 #include "platform/window_flags.h"
 #include "widgets/click_label.h"
 #include "widgets/list_box.h"
+#include "widgets/qt_date.h"
 #include "widgets/svg_pixmap.h"
 #include "widgets/typed_key.h"
 
@@ -436,10 +437,7 @@ void Uhr::imgRight_Click() {
 
 void Uhr::cmdKW_Click() {
     ensurePanel();
-    const std::chrono::year_month_day date{
-        std::chrono::year(today_.year()), std::chrono::month(static_cast<unsigned>(today_.month())),
-        std::chrono::day(static_cast<unsigned>(today_.day()))};
-    cmdKW->setText(QStringLiteral("KW ") + QString::fromStdString(WeekOfYear(date)));
+    cmdKW->setText(QStringLiteral("KW ") + QString::fromStdString(WeekOfYear(Ymd(today_))));
 }
 
 void Uhr::txtStadt_Click() {
