@@ -114,8 +114,11 @@ LabelGlyphs::Placed* LabelGlyphs::place(const QString& text, const QFont& font, 
         return nullptr;
     }
     const QGlyphRun& run = runs.front();
-    // The glyphs must be the characters one by one, so a character can be looked up alone.
-    if (run.glyphIndexes() != run.rawFont().glyphIndexesForString(placed.pattern)) {
+    // Only the label's own font: for a text Qt takes from a fallback font (Kanji from Noto CJK,
+    // say) its drawText gives other pixels than this run. And the glyphs must be the characters
+    // one by one, so a character can be looked up alone.
+    if (run.rawFont() != primary ||
+        run.glyphIndexes() != run.rawFont().glyphIndexesForString(placed.pattern)) {
         return nullptr;
     }
     const QPointF origin(rect.x() + (rect.width() - line.naturalTextWidth()) / 2,

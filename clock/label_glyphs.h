@@ -23,7 +23,8 @@ namespace uhr {
 class LabelGlyphs {
 public:
     // The glyphs of a label centred in rect and their positions (logical pixels), or nothing when
-    // the text needs more than one font or its glyphs are not its characters one by one.
+    // the text needs a font other than the label's or its glyphs are not its characters one by
+    // one.
     struct Run {
         QRawFont font;
         QList<quint32> glyphs;

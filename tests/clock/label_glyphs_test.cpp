@@ -2,8 +2,12 @@
 
 #include "clock/clock_model.h"
 
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,16 @@ QRect Ink(const QImage& image) {
         }
     }
     return ink;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return count;
 }
 
 struct LabelCase {
@@ -139,8 +153,17 @@ TEST(LabelGlyphs, ChangedDigitsAreDrawnInTheirPlaces) {
     }
 }
 
-// Only the pixels inside the clip change; a text Qt must shape is left to Qt, nothing drawn.
+// Only the pixels inside the clip change; a text Qt must shape, or one with a character the
+// label's font lacks, is left to Qt, nothing drawn.
 TEST(LabelGlyphs, KeepsToTheClipAndLeavesShapedTextsToQt) {
+    // The texts below are chosen for the tests' own fonts, the DejaVu ones (beside Qt's generic
+    // names).
+    const QStringList generic = {"Monospace", "Sans Serif", "Serif"};
+    for (const QString& family : QFontDatabase::families()) {
+        ASSERT_TRUE(family.startsWith(QStringLiteral("DejaVu")) || generic.contains(family))
+            << family.toStdString() << ": the tests see the machine's fonts; run them through "
+            << "ctest, which gives them their fonts.conf (FONTCONFIG_FILE)";
+    }
     const QColor orange(255, 128, 0);
     const QFont font = LabelFont(8.25, true);
     LabelGlyphs labels;
@@ -152,12 +175,79 @@ TEST(LabelGlyphs, KeepsToTheClipAndLeavesShapedTextsToQt) {
     EXPECT_TRUE(clip.contains(ink))
         << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 
-    for (const char* text : {"\u0633\u0644\u0627\u0645", "\u6771\u4eac", "zwei\nZeilen"}) {
+    // Arabic, which DejaVu Sans has in its joined forms; an umbrella, which DejaVu Sans has but
+    // not the label's DejaVu Serif, so Qt takes it from there; Kanji, which no font here has; two
+    // lines.
+    ASSERT_FALSE(QRawFont::fromFont(font).supportsCharacter(U'\u2602'));
+    for (const char* text :
+         {"\u0633\u0644\u0627\u0645", "\u2602", "\u6771\u4eac", "zwei\nZeilen"}) {
         SCOPED_TRACE(text);
         QImage untouched = Background(1);
         EXPECT_FALSE(labels.draw(untouched, QString::fromUtf8(text), font, {36, 87, 76, 17}, orange,
                                  QRegion(0, 0, 148, 148)));
-        EXPECT_EQ(untouched, Background(1));
+        EXPECT_EQ(DifferingPixels(untouched, Background(1)), 0);
+    }
+}
+
+// A CJK font of the machine's, when it has one: those that desktops bring.
+QString InstalledCjkFont() {
+    for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc",
+                             "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                             "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
+        if (QFileInfo::exists(QString::fromLatin1(path))) {
+            return QString::fromLatin1(path);
+        }
+    }
+    return {};
+}
+
+// Where a font for Kanji is at hand, Qt draws "東京" with it beside the label's font. The label's
+// own drawing then gives what Qt's drawText gives, pixel for pixel, or leaves the label untouched.
+TEST(LabelGlyphs, DrawsATextOfAnotherFontAsQtDoesOrNotAtAll) {
+    const QString file = InstalledCjkFont();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "no CJK font installed (fonts-noto-cjk, fonts-wqy-zenhei or "
+                        "fonts-droid-fallback)";
+    }
+    const int id = QFontDatabase::addApplicationFont(file);
+    ASSERT_NE(id, -1) << file.toStdString();
+    const struct Added {
+        int id;
+        ~Added() { QFontDatabase::removeApplicationFont(id); }
+    } added{id};
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+
+    const QColor orange(255, 128, 0);
+    const QString text = QString::fromUtf8("\u6771\u4eac");
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const LabelCase& c : Labels) {
+            SCOPED_TRACE(std::string("in the font and place of the ") + c.name + " at ratio " +
+                         std::to_string(ratio));
+            const QFont font = LabelFont(c.pointSize, c.bold);
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            ASSERT_EQ(runs.size(), 1);
+            ASSERT_TRUE(families.contains(runs.front().rawFont().familyName()))
+                << runs.front().rawFont().familyName().toStdString();
+
+            QImage byQt = Background(ratio);
+            QPainter painter(&byQt);
+            painter.setFont(font);
+            painter.setPen(orange);
+            painter.drawText(c.rect, Qt::AlignCenter | Qt::TextDontClip, text);
+            painter.end();
+
+            LabelGlyphs labels;
+            QImage image = Background(ratio);
+            if (labels.draw(image, text, font, c.rect, orange, QRegion(0, 0, 148, 148))) {
+                EXPECT_EQ(DifferingPixels(image, byQt), 0);
+            } else {
+                EXPECT_EQ(DifferingPixels(image, Background(ratio)), 0);
+            }
+        }
     }
 }
 
