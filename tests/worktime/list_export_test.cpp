@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -422,7 +423,8 @@ TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
 
 // The list asked for before the close is written when the folder answers while the close waits,
 // and the close tells so itself: the window may be gone right after. The folder answers as the
-// close begins, or only a while into the wait, which the close must sit out.
+// close begins, or only a while into the wait, which the close must sit out. The close ends as
+// soon as the list is saved, not when its bound is reached.
 TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
     const struct {
         const char* name;
@@ -438,6 +440,7 @@ TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
         w.show();
         auto held = std::make_shared<HeldFolder>();
         held->holdFor(w, held);
+        w.setExportWaitAtClose(std::chrono::seconds(30));
         QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
         std::thread answer;
@@ -449,7 +452,11 @@ TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
         });
         w.installEventFilter(&answerAtClose);
 
+        QElapsedTimer closing;
+        closing.start();
         w.close();
+        // Far below the bound: a close that sat out its 30 s missed the export's end.
+        EXPECT_LT(closing.elapsed(), 10000);
         if (answer.joinable()) {
             answer.join();
         }
