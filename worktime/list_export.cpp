@@ -26,6 +26,12 @@ QString Cell(QString text) {
 
 const QString NotSaved = QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !");
 
+QString NotAnswering(const QString& week, const QString& folder) {
+    return QStringLiteral("Die Liste der KW %1 wurde nicht gespeichert: der Ablageordner %2 "
+                          "antwortet nicht.")
+        .arg(week, folder);
+}
+
 } // namespace
 
 QString ListFileName(const QString& week, QString user) {
@@ -117,31 +123,41 @@ void frmZeit::Speichern() {
     export_ = run;
     showExporting(true);
 
-    const bool posted = runArchiveJob("export", [this, run, test = folderTest_] {
-        const bool exists = test(run->folder);
-        {
-            const std::lock_guard lock(run->mutex);
-            run->folderExists = exists;
-            if (run->abandoned) {
-                // The close has told the user that it was not saved: so it stays.
-                run->done = true;
-                run->ended.notify_all();
-                return std::function<void()>([] {});
+    auto refused = [this, run] {
+        if (export_ == run) {
+            export_.reset();
+            showExporting(false);
+            tellExport(NotAnswering(run->week, run->folder));
+        }
+    };
+    const bool posted = runArchiveJob(
+        "export", run->folder,
+        [this, run, test = folderTest_] {
+            const bool exists = test(run->folder);
+            {
+                const std::lock_guard lock(run->mutex);
+                run->folderExists = exists;
+                if (run->abandoned) {
+                    // The close has told the user that it was not saved: so it stays.
+                    run->done = true;
+                    run->ended.notify_all();
+                    return std::function<void()>([] {});
+                }
             }
-        }
-        WriteResult written{false, {}};
-        if (exists && !run->error) {
-            RemoveStaleCopies(run->fileName);
-            written = WriteAnsiTextFile(run->fileName, run->lines);
-        }
-        {
-            const std::lock_guard lock(run->mutex);
-            run->written = written;
-            run->done = true;
-        }
-        run->ended.notify_all();
-        return std::function<void()>([this, run] { finishExport(run); });
-    });
+            WriteResult written{false, {}};
+            if (exists && !run->error) {
+                RemoveStaleCopies(run->fileName);
+                written = WriteAnsiTextFile(run->fileName, run->lines);
+            }
+            {
+                const std::lock_guard lock(run->mutex);
+                run->written = written;
+                run->done = true;
+            }
+            run->ended.notify_all();
+            return std::function<void()>([this, run] { finishExport(run); });
+        },
+        refused);
     if (!posted) {
         run->done = true; // without a worker the folder cannot be reached
         finishExport(run);
@@ -201,9 +217,7 @@ void frmZeit::awaitExportAtClose() {
     }
     export_.reset();
     showExporting(false);
-    tellExport(QStringLiteral("Die Liste der KW %1 wurde nicht gespeichert: der Ablageordner %2 "
-                              "antwortet nicht.")
-                   .arg(run->week, run->folder));
+    tellExport(NotAnswering(run->week, run->folder));
 }
 
 void frmZeit::tellExport(const QString& text) {

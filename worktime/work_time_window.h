@@ -194,7 +194,7 @@ private:
     void describeControls();
     void armTimer();
     void placeBelowClock();
-    void showPathVerdict(const QString& path, bool folderExists);
+    void showPathVerdict(const QString& path, bool answered, bool folderExists);
     // The help line for a pointer moving over a control, at pos in the control.
     void pointerMovedOver(QWidget* control, QPoint pos);
     [[nodiscard]] bool isTimeBox(const QObject* object) const;
@@ -239,9 +239,13 @@ private:
     void openWeekOverview(const WeekOverviewData& data);
     QStringList weekOverviewFolders_;
     QPointer<QWidget> weekOverview_;
-    // Work that waits for the archive folder, on the path tester's worker; what job returns runs
-    // here afterwards. archiveWorkPending() holds until it has run. False when it cannot run.
-    bool runArchiveJob(const std::string& key, std::function<std::function<void()>()> job);
+    // Work that waits for the archive folder, on the path tester's thread for that folder; what
+    // job returns runs here afterwards. archiveWorkPending() holds until it has run. False when it
+    // cannot run. When every thread is held by other folders for a while, refused runs here
+    // instead.
+    bool runArchiveJob(const std::string& key, const QString& folder,
+                       std::function<std::function<void()>()> job,
+                       std::function<void()> refused = {});
     std::map<std::string, std::uint64_t> archiveJobs_; // the newest job of each key
     std::uint64_t archiveGeneration_ = 0;
     QString listCaption_;

@@ -549,6 +549,34 @@ TEST_F(ListExportTest, AtTheProgramsEndTheHungExportIsToldWhereSomeoneReadsIt) {
     }
 }
 
+// A share that hangs holds only itself: after Pfad moved from it to a healthy folder, the list
+// is written there at once and the report names that folder; the close then tells nothing of
+// the share, which still hangs.
+TEST_F(ListExportTest, AHungShareDoesNotHoldTheListForAnotherFolder) {
+    const QString share = folder + "share/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    frmZeit& w = open();
+    w.show();
+    auto hung = std::make_shared<HungFolders>(QStringList{share});
+    HungFolders::hold(w, hung);
+    w.Pfad->setText(share);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    w.Pfad->setText(folder);
+
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.archiveWorkPending(); }, AnswerBound))
+        << "the list waited behind the hung share";
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+    EXPECT_EQ(hung->waiting(), 1);
+
+    w.close();
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_FALSE(QFile::exists(share + "KW23_user1.xls"));
+}
+
 // A calc while the export waits changes the table, not the list: the file holds the values of
 // the click, the list shows them, and the report says of which moment they are.
 TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportSaysOfWhen) {
