@@ -12,6 +12,7 @@
 #include "widgets/control_looks.h"
 #include "widgets/qt_date.h"
 #include "widgets/message_boxes.h"
+#include "widgets/focus_trail.h"
 
 #include <QMetaObject>
 
@@ -186,6 +187,9 @@ bool frmZeit::pathTestPending() const {
 }
 
 void frmZeit::lblX_Click() {
+    // Not along the Tab chain, where buttons follow: back to the field the user had before.
+    focusTrail_->moveOff(lblX);
+    focusTrail_->moveOff(Pfad);
     Pfad->hide();
     lblX->hide();
     if (!writeSettings(settings_, {{ZeitKey::Pfad, Pfad->text()}})) {

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "widgets/save_failures.h"
 #include "widgets/qt_date.h"
+#include "widgets/focus_trail.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -67,8 +68,17 @@ void frmZeit::cmd_Liste_Click() {
     Speichern();
 }
 
-void frmZeit::List1_Click() {
+void frmZeit::List1_Click(std::optional<QPoint> at) {
+    // The click gave the list the keyboard; hidden, it would hand it on along the Tab chain,
+    // maybe to a button that the next blank presses. A field under the click takes it instead,
+    // with the cursor where the click was, else the field the user had before.
+    focusTrail_->moveOff(List1);
     List1->hide();
+    auto* under = at ? qobject_cast<QLineEdit*>(childAt(*at)) : nullptr;
+    if (under != nullptr && TakesText(under) && under->isEnabled()) {
+        under->setFocus(Qt::MouseFocusReason);
+        under->setCursorPosition(under->cursorPositionAt(under->mapFrom(this, *at)));
+    }
 }
 
 // An export on its way: what the click saw, and what the worker found. The window waits for it
@@ -227,6 +237,8 @@ void frmZeit::tellExport(const QString& text) {
 void frmZeit::showExporting(bool exporting) {
     if (exporting) {
         listCaption_ = cmd_Liste->text();
+        // Disabled with the focus, the button would hand it on along the Tab chain.
+        focusTrail_->moveOff(cmd_Liste);
         cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));
         cmd_Liste->setEnabled(false);
     } else {

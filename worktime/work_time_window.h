@@ -32,6 +32,7 @@
 namespace uhr {
 
 class ClockLink;
+class FocusTrail;
 class PathTester;
 class SettingsStore;
 struct Services;
@@ -76,7 +77,8 @@ public:
     // --- weekly list
     void cmd_Liste_Click();
     void Speichern();
-    void List1_Click();
+    // at: where the list was clicked, in the window; the focus goes to a field there.
+    void List1_Click(std::optional<QPoint> at = std::nullopt);
 
     // --- archive folder
     void cmd_Ablage_Click();
@@ -218,6 +220,7 @@ private:
     SettingsStore& settings_;
     ClockLink& clock_;
     PathTester* pathTester_ = nullptr;
+    FocusTrail* focusTrail_ = nullptr;
     std::function<bool(const QString&)> folderTest_;
     // The values the unload stores, also saved soon after they change.
     bool storeValues();
