@@ -178,6 +178,12 @@ void FillTable(QTableWidget* table, const WeekOverviewData& data) {
 
 // Why the chart is empty, or nothing when it is not.
 QString EmptyText(const WeekOverviewData& data) {
+    if (data.answer == WeekOverviewData::Answer::Reading) {
+        return QStringLiteral("Der Ablageordner %1 wird gelesen …").arg(data.folder);
+    }
+    if (data.answer == WeekOverviewData::Answer::Silent) {
+        return QStringLiteral("Der Ablageordner %1 antwortet nicht.").arg(data.folder);
+    }
     if (!data.folderReachable) {
         return QStringLiteral("Der Ablageordner %1 ist nicht erreichbar.").arg(data.folder);
     }
@@ -202,7 +208,6 @@ QString TargetText(const WeekOverviewData& data) {
 QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data) {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(QStringLiteral("Wochenuebersicht"));
-    window->setWindowTitle(QStringLiteral("Wochenübersicht"));
     auto* layout = new QHBoxLayout(window);
     // The chart, or in its place the reason why there is none.
     auto* place = new QStackedWidget(window);
@@ -265,6 +270,7 @@ void WeekChartPlugin::update(QWidget* window, const WeekOverviewData& data) {
         target == nullptr) {
         return;
     }
+    window->setWindowTitle(QStringLiteral("Wochenübersicht %1").arg(data.year));
     QChart* old = view->chart();
     view->setChart(MakeChart(data));
     delete old;

@@ -2,6 +2,7 @@
 
 #include "worktime/work_time_window.h"
 #include "worktime/week_overview.h"
+#include "worktime/list_file.h"
 #include "worktime/sheet_look.h"
 #include "widgets/clock_link.h"
 #include "settings/setting_keys.h"
@@ -33,17 +34,38 @@ bool IsSeparator(QChar c) {
 
 } // namespace
 
-PathVerdict PathVerdictFor(const QString& path, bool folderExists) {
+PathVerdict PathVerdictFor(const QString& path, bool folderExists, const QString& listName) {
     if (!folderExists) {
         return {QStringLiteral("Pfad existiert nicht !!!"), true};
     }
     PathVerdict verdict{QStringLiteral("Pfad ok."), false};
     if (path.isEmpty() || !IsSeparator(path.back())) {
+#ifdef Q_OS_WIN
+        static_cast<void>(listName);
         verdict.message = QStringLiteral("Backslash nicht vergessen");
+#else
+        // Where a user of "/" would not look for it: say where the list goes.
+        verdict.message =
+            QStringLiteral("Ohne „/“ am Ende wird die Liste im Ordner darüber gespeichert: ") +
+            path + listName;
+#endif
     } else if (path.size() >= 2 && IsSeparator(path[path.size() - 2])) {
+#ifdef Q_OS_WIN
         verdict.message = QStringLiteral("bitte nur ein Backslash !");
+#else
+        verdict.message = QStringLiteral("bitte nur ein „/“ !");
+#endif
     }
     return verdict;
+}
+
+QString ListFolder(const QString& path) {
+    for (qsizetype i = path.size(); i > 0; --i) {
+        if (IsSeparator(path[i - 1])) {
+            return path.first(i);
+        }
+    }
+    return {};
 }
 
 PathVerdict SilentFolderVerdict(const QString& path) {
@@ -175,8 +197,10 @@ void frmZeit::Pfad_Change() {
 }
 
 void frmZeit::showPathVerdict(const QString& path, bool answered, bool folderExists) {
+    const QString listName =
+        ListFileName(FromUtf8(WeekOfYear(Ymd(clock_.today()))), lblUser->text());
     const PathVerdict verdict =
-        answered ? PathVerdictFor(path, folderExists) : SilentFolderVerdict(path);
+        answered ? PathVerdictFor(path, folderExists, listName) : SilentFolderVerdict(path);
     Erklaer->setText(verdict.message);
     SetTextColour(Pfad, verdict.missing ? colour::Red : windowTextColour());
     emit pathVerdictShown();
@@ -252,38 +276,90 @@ void frmZeit::showWeekOverview() {
     // The week-numbering year of today: on 1 January its week 53 is still last year's.
     const int year = std::stoi(YearWeek(Ymd(clock_.today())).substr(0, 4));
     const std::optional<double> target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat());
+    // The window at once, saying that the folder is read: a share that hangs must not leave the
+    // press without an answer.
+    WeekOverviewData reading;
+    reading.year = year;
+    reading.weeksInYear = IsoWeeksIn(year);
+    reading.folder = folder;
+    reading.answer = WeekOverviewData::Answer::Reading;
+    reading.dailyTarget = target;
+    if (!openWeekOverview(reading)) {
+        return;
+    }
+    overviewWaiting_ = reading;
+    overviewWaiting_->answer = WeekOverviewData::Answer::Silent;
+    overviewSilence_.start(OverviewSilentAfter);
+    const std::uint64_t request = ++overviewRequest_;
+    auto silent = [this, request] {
+        if (request == overviewRequest_) {
+            showOverviewSilence();
+        }
+    };
     // First the names, then the lists: a progress text while more than a handful are read.
-    runArchiveJob("weeks", folder, [this, folder, user, year, target] {
-        const UsersLists lists = UsersListsIn(folder, user);
-        return std::function<void()>([this, folder, lists, year, target] {
-            const QString help = Erklaer->text();
-            const QString progress = lists.names.size() > 5
-                                         ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …")
-                                               .arg(lists.names.size())
-                                         : QString();
-            if (!progress.isEmpty()) {
-                Erklaer->setText(progress);
-            }
-            runArchiveJob("weeks", folder, [this, folder, lists, year, target, help, progress] {
-                const WeekOverviewData data = ReadUsersLists(folder, lists, year, target);
-                return std::function<void()>([this, data, help, progress] {
-                    // The help line back as it was, unless something wrote it meanwhile.
-                    if (!progress.isEmpty() && Erklaer->text() == progress) {
-                        Erklaer->setText(help);
-                    }
-                    openWeekOverview(data);
-                });
+    runArchiveJob(
+        "weeks", folder,
+        [this, folder, user, year, target, request, silent, test = folderTest_] {
+            const UsersLists lists = UsersListsIn(folder, user, test);
+            return std::function<void()>([this, folder, lists, year, target, request, silent] {
+                if (request != overviewRequest_) {
+                    return; // a newer press reads again
+                }
+                const QString help = Erklaer->text();
+                const QString progress =
+                    lists.names.size() > 5
+                        ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …")
+                              .arg(lists.names.size())
+                        : QString();
+                if (!progress.isEmpty()) {
+                    Erklaer->setText(progress);
+                }
+                runArchiveJob(
+                    "weeks", folder,
+                    [this, folder, lists, year, target, help, progress, request] {
+                        const WeekOverviewData data = ReadUsersLists(folder, lists, year, target);
+                        return std::function<void()>([this, data, help, progress, request] {
+                            // The help line back as it was, unless something wrote it meanwhile.
+                            if (!progress.isEmpty() && Erklaer->text() == progress) {
+                                Erklaer->setText(help);
+                            }
+                            if (request == overviewRequest_) {
+                                fillWeekOverview(data);
+                            }
+                        });
+                    },
+                    silent);
             });
-        });
-    });
+        },
+        silent);
 }
 
-void frmZeit::openWeekOverview(const WeekOverviewData& data) {
+void frmZeit::showOverviewSilence() {
+    overviewSilence_.stop();
+    if (overviewWaiting_) {
+        fillWeekOverview(*overviewWaiting_);
+    }
+}
+
+void frmZeit::fillWeekOverview(const WeekOverviewData& data) {
+    if (data.answer == WeekOverviewData::Answer::Read) {
+        // The answer came: no "antwortet nicht" after it.
+        overviewSilence_.stop();
+        overviewWaiting_.reset();
+    }
+    WeekOverviewFactory* library = WeekOverviewLibrary(weekOverviewFolders_);
+    // A window closed meanwhile stays closed.
+    if (library != nullptr && weekOverview_ != nullptr) {
+        library->update(weekOverview_, data);
+    }
+}
+
+bool frmZeit::openWeekOverview(const WeekOverviewData& data) {
     WeekOverviewFactory* library = WeekOverviewLibrary(weekOverviewFolders_);
     if (library == nullptr) {
         services_.messages->inform(
             ProgramTitle, QStringLiteral("Die Wochenübersicht fehlt in dieser Installation."));
-        return;
+        return false;
     }
     if (weekOverview_ != nullptr) {
         library->update(weekOverview_, data);
@@ -294,6 +370,7 @@ void frmZeit::openWeekOverview(const WeekOverviewData& data) {
     weekOverview_->show();
     weekOverview_->raise();
     weekOverview_->activateWindow();
+    return true;
 }
 
 bool frmZeit::archiveWorkPending() const {

@@ -21,8 +21,15 @@ struct PathVerdict {
     bool missing = false;
 };
 
-// The verdict for a path, given whether it names an existing folder.
-[[nodiscard]] PathVerdict PathVerdictFor(const QString& path, bool folderExists);
+// The verdict for a path, given whether it names an existing folder; listName is the name of
+// the week's list, which the verdict for a path without its final separator names (Linux).
+[[nodiscard]] PathVerdict PathVerdictFor(const QString& path, bool folderExists,
+                                         const QString& listName);
+
+// The folder the list of a Pfad goes into: the text up to its last separator. The export puts
+// the file's name right after the text, so without a final separator it lands in the folder
+// above, its name led by the text's last part.
+[[nodiscard]] QString ListFolder(const QString& path);
 
 // The verdict for a folder that gave no answer in time.
 [[nodiscard]] PathVerdict SilentFolderVerdict(const QString& path);

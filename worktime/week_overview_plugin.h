@@ -16,9 +16,13 @@ namespace uhr {
 // What the overview of the weeks shows: the user's lists of one year, and the names of files
 // that looked like one but did not read as one.
 struct WeekOverviewData {
+    // Whether the archive folder has answered: the window opens before it does.
+    enum class Answer { Read, Reading, Silent };
+
     int year = 0;         // the ISO week-numbering year
     int weeksInYear = 52; // 52 or 53
     QString folder;       // the archive folder, as the sheet names it
+    Answer answer = Answer::Read;
     bool folderReachable = true;
     std::vector<WeekListHours> weeks; // in the order of the weeks
     QStringList unreadable;
@@ -40,5 +44,5 @@ public:
 
 } // namespace uhr
 
-#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/2"
+#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/3"
 Q_DECLARE_INTERFACE(uhr::WeekOverviewFactory, UhrWeekOverviewFactory_iid)

@@ -328,6 +328,9 @@ void frmZeit::connectControls() {
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1_Click(); });
     connect(pathTester_, &PathTester::verdict, this, &frmZeit::showPathVerdict);
 
+    overviewSilence_.setSingleShot(true);
+    connect(&overviewSilence_, &QTimer::timeout, this, [this] { showOverviewSilence(); });
+
     Zeitgeber.setSingleShot(true);
     Zeitgeber.setTimerType(Qt::PreciseTimer);
     connect(&Zeitgeber, &QTimer::timeout, this, [this] {

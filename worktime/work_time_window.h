@@ -239,7 +239,16 @@ private:
     // A report of the export: a message box, or standard error when the system ends the program.
     void tellExport(const QString& text);
     void showExporting(bool exporting);
-    void openWeekOverview(const WeekOverviewData& data);
+    // The window shown and raised with data; false when the library is missing (and said so).
+    bool openWeekOverview(const WeekOverviewData& data);
+    // New data for the window if it is still open.
+    void fillWeekOverview(const WeekOverviewData& data);
+    // The folder gave no answer in time: the window says so.
+    void showOverviewSilence();
+    static constexpr std::chrono::milliseconds OverviewSilentAfter{5000};
+    QTimer overviewSilence_;
+    std::optional<WeekOverviewData> overviewWaiting_; // what the window says without an answer
+    std::uint64_t overviewRequest_ = 0;
     QStringList weekOverviewFolders_;
     QPointer<QWidget> weekOverview_;
     // Work that waits for the archive folder, on the path tester's thread for that folder; what

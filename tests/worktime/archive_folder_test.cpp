@@ -34,10 +34,14 @@ TEST_F(ArchiveFolderTest, TheFourVerdictsAndThePathColour) {
         bool red;
     };
     const QString folder = archive.path();
+    // The week's list of the pinned day (23 December 2026) and user.
     const Case cases[] = {
         {"folder with its separator", folder + "/", "Pfad ok.", false},
-        {"separator missing", folder, "Backslash nicht vergessen", false},
-        {"separator twice", folder + "//", "bitte nur ein Backslash !", false},
+        {"separator missing", folder,
+         "Ohne „/“ am Ende wird die Liste im Ordner darüber gespeichert: " + folder +
+             "KW52_user1.xls",
+         false},
+        {"separator twice", folder + "//", "bitte nur ein „/“ !", false},
         {"missing folder", folder + "/nichts/", "Pfad existiert nicht !!!", true},
         {"empty", "", "Pfad existiert nicht !!!", true},
         {"a file", folder + "/eine Datei", "Pfad existiert nicht !!!", true},
@@ -140,8 +144,8 @@ TEST_F(ArchiveFolderTest, BeyondFourHungSharesAFolderIsToldNotToAnswer) {
 
     servers->answer();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadCount() <= threads; }, 5000));
-    typePath(w, archive.path());
-    EXPECT_EQ(w.Erklaer->text(), "Backslash nicht vergessen");
+    typePath(w, archive.path() + "//");
+    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein „/“ !");
 }
 
 // Clicks on the folder picture while its share hangs: the folder opens once when the share
@@ -198,7 +202,8 @@ TEST_F(ArchiveFolderTest, TheNewestKeystrokeIsTested) {
     EXPECT_EQ(w.Erklaer->text(), "Pfad existiert nicht !!!");
     QTest::keyClick(w.Pfad, 'p');
     waitForPathTest();
-    EXPECT_EQ(w.Erklaer->text(), "Backslash nicht vergessen");
+    EXPECT_EQ(w.Erklaer->text(),
+              "Ohne „/“ am Ende wird die Liste im Ordner darüber gespeichert: /tmpKW52_user1.xls");
 }
 
 TEST_F(ArchiveFolderTest, AblageOpensTheFieldAndXStoresThePathAtOnce) {

@@ -136,7 +136,7 @@ TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
     frmZeit& w = openSheet();
     ASSERT_NE(openOverview(w), nullptr);
     EXPECT_TRUE(w.weekOverview()->isVisible());
-    EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht");
+    EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht 2026");
     EXPECT_TRUE(world.openedUrls.empty()) << "a right press opened the folder";
 
     auto* table = w.weekOverview()->findChild<QTableWidget*>();
@@ -484,8 +484,8 @@ TEST(WeekOverviewFolders, TheLibraryIsLoadedFromAnotherPrefix) {
     }
 }
 
-// A folder test that waits until released: it holds the archive folder's worker, as a share that
-// does not answer would.
+// A folder test that waits until released, one test at a time: it holds the archive folder's
+// thread, as a share that does not answer would.
 class HeldWorker {
 public:
     bool test(const QString& path) {
@@ -520,54 +520,113 @@ TEST_F(WeekOverviewTest, AProgressTextWhileManyListsAreRead) {
     for (int week = 1; week <= 8; ++week) {
         write(QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0')), List(week, 8));
     }
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
+    frmZeit& w = openSheet();
     auto held = std::make_shared<HeldWorker>();
     w.setFolderTest([held](const QString& path) { return held->test(path); });
 
-    // Path tests that wait until released keep the worker busy before, between and after the
-    // two steps of the overview (the names, then the lists).
-    w.Pfad->setText(folder + "x");
+    // The names' look waits for the folder; a path test of the same folder queues behind it and
+    // holds the folder's thread between the two steps of the overview (the names, the lists).
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
-    w.Pfad->setText(folder);                      // waits behind the first
-    QTest::mouseClick(w.Ordner, Qt::RightButton); // the names' look behind that
+    w.Pfad->setText(folder + "/");
     held->releaseOne();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 2; }, 10000));
-    w.Pfad->setText(folder + "/"); // behind the names' look, before the reading
-    held->releaseOne();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return w.Erklaer->text() == "Die Wochenlisten werden gelesen (8) …"; }, 10000));
-    EXPECT_EQ(w.weekOverview(), nullptr);
+    ASSERT_NE(w.weekOverview(), nullptr);
+    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 0);
     held->releaseOne();
     waitForArchive(w);
-    ASSERT_NE(w.weekOverview(), nullptr);
     EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 8);
-    // The last path test's verdict came meanwhile and stays.
-    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein Backslash !");
+    // The path test's verdict came meanwhile and stays.
+    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein „/“ !");
     closeWindow();
 }
 
-// A year's lists are shown within a few seconds of the folder answering: the reading waits for
-// nothing but the folder.
-TEST_F(WeekOverviewTest, AYearOfListsIsShownSoonAfterTheFolderAnswers) {
+// On a share that hangs the window opens at the press and says that the folder is read; after
+// 5 s without an answer it says that the folder does not answer, and it fills in when the folder
+// answers while it is open. A year's lists are shown within a few seconds of the answer.
+TEST_F(WeekOverviewWindowTest, OnAHungShareTheWindowOpensAtOnceAndFillsInLater) {
     for (int week = 1; week <= 53; ++week) {
         write(ListName(week), List(week, 7));
     }
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
-    auto held = std::make_shared<HeldWorker>();
-    w.setFolderTest([held](const QString& path) { return held->test(path); });
-    w.Pfad->setText(folder + "/"); // the folder does not answer: its test holds the worker
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(QStringList{folder});
+    HungFolders::hold(w, hung);
     QTest::mouseClick(w.Ordner, Qt::RightButton);
-    EXPECT_EQ(w.weekOverview(), nullptr);
-    held->releaseOne();
-    // Generous: reading 53 small files takes milliseconds.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() != nullptr; }, 5000))
-        << "the overview did not open within 5 s of the folder answering";
-    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 53);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr) << "no window at the press";
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(overview->windowTitle(), "Wochenübersicht 2026");
+    const QString reading = "Der Ablageordner " + folder + " wird gelesen …";
+    const QString silent = "Der Ablageordner " + folder + " antwortet nicht.";
+    EXPECT_EQ(EmptyChartText(overview), reading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    QTest::qWait(1000); // well within the 5 s
+    EXPECT_EQ(EmptyChartText(overview), reading);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EmptyChartText(overview) == silent; }, 10000))
+        << "still: " << EmptyChartText(overview).toStdString();
+    EXPECT_EQ(overview->findChild<QTableWidget*>()->rowCount(), 0);
+
+    hung->answer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return overview->findChild<QTableWidget*>()->rowCount() == 53; }, 5000))
+        << "the overview did not fill in within 5 s of the folder answering";
+    EXPECT_EQ(EmptyChartText(overview), "");
+    EXPECT_TRUE(overview->findChild<QChartView*>()->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(EmptyChartText(overview), "") << "the silence came after the answer";
+    closeWindow();
+}
+
+// Escape closes the overview while the share hangs, without waiting for it; the answer that
+// comes later opens nothing.
+TEST_F(WeekOverviewWindowTest, EscapeClosesTheOverviewWhileTheShareHangs) {
+    write(ListName(1), List(1, 8));
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(QStringList{folder});
+    HungFolders::hold(w, hung);
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() == nullptr; }, 1000))
+        << "Escape waited for the share";
+    hung->answer();
+    waitForArchive(w);
+    QTest::qWait(50);
+    EXPECT_EQ(w.weekOverview(), nullptr) << "the late answer opened the window again";
+    closeWindow();
+}
+
+// A Pfad without its final "/": the export writes into the folder above with the text's last
+// part before the name, and the overview reads the list just saved there, not the folder the
+// text names.
+TEST_F(WeekOverviewWindowTest, WithoutTheFinalSeparatorTheOverviewReadsWhereTheExportWrites) {
+    const QString arch = folder + "arch";
+    ASSERT_TRUE(QDir().mkpath(arch));
+    writeOn("arch/" + ListName(22), List(22, 8),
+            QDate(2026, 5, 29)); // inside: not the list's place
+    preset(ZeitKey::Pfad, arch);
+    frmZeit& w = openSheet();
+    exportList(w);
+    const QString saved = folder + "arch" + ListName(23);
+    ASSERT_TRUE(QFile::exists(saved)) << "the export wrote elsewhere";
+    // Written on the pinned day, not this machine's.
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 6, 3), QTime(12, 0)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    static_cast<void>(takeMessages());
+
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    auto* table = overview->findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(Cell(table, 0, 0), "KW 23");
     closeWindow();
 }
 
