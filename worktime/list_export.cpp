@@ -203,7 +203,8 @@ void frmZeit::finishExport(const std::shared_ptr<ExportRun>& run) {
     // the values of the click, and the report says of when.
     std::optional<FieldError> error;
     if (weekList(run->week, error) != run->lines) {
-        report += QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm")) + u')';
+        report +=
+            QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm:ss")) + u')';
     }
     tellExport(report);
 }

@@ -201,6 +201,8 @@ private:
     void pointerMovedOver(QWidget* control, QPoint pos);
     [[nodiscard]] bool isTimeBox(const QObject* object) const;
     void reportSaveFailure();
+    // Clears a line that tells the day's arrival, which is no longer known.
+    void forgetArrivalText();
 
     // The uptime into pc_ms, pc_h and pc_min.
     Uptime readUptime();

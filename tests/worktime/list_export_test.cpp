@@ -600,7 +600,7 @@ TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportS
     EXPECT_EQ(listLines(w).join("\r\n").toLatin1() + "\r\n", ExampleList);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert (Stand 10:51)");
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert (Stand 10:51:07)");
 }
 
 } // namespace
