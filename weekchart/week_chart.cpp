@@ -13,6 +13,7 @@
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWidget>
@@ -205,7 +206,8 @@ QString TargetText(const WeekOverviewData& data) {
 
 } // namespace
 
-QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data) {
+QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data,
+                                       std::function<void(int year)> showYear) {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(QStringLiteral("Wochenuebersicht"));
     auto* layout = new QHBoxLayout(window);
@@ -227,6 +229,31 @@ QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data) {
     layout->addWidget(place, 1);
 
     auto* side = new QVBoxLayout;
+    // The year before and after, by the two buttons or PageUp and PageDown; the year shown is
+    // the window's, held in its title and asked for anew each time.
+    auto* years = new QHBoxLayout;
+    auto* before = new QToolButton(window);
+    before->setObjectName(QStringLiteral("yearBefore"));
+    before->setArrowType(Qt::LeftArrow);
+    auto* after = new QToolButton(window);
+    after->setObjectName(QStringLiteral("yearAfter"));
+    after->setArrowType(Qt::RightArrow);
+    years->addWidget(before);
+    years->addStretch(1);
+    years->addWidget(after);
+    side->addLayout(years);
+    const auto step = [window, showYear](int by) {
+        const int shown = window->property("year").toInt();
+        if (showYear && shown > 1 && shown < 9999) {
+            showYear(shown + by);
+        }
+    };
+    QObject::connect(before, &QToolButton::clicked, window, [step] { step(-1); });
+    QObject::connect(after, &QToolButton::clicked, window, [step] { step(1); });
+    auto* earlier = new QShortcut(QKeySequence(Qt::Key_PageUp), window);
+    QObject::connect(earlier, &QShortcut::activated, window, [step] { step(-1); });
+    auto* later = new QShortcut(QKeySequence(Qt::Key_PageDown), window);
+    QObject::connect(later, &QShortcut::activated, window, [step] { step(1); });
     auto* table = new QTableWidget(0, 4, window);
     table->setObjectName(QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("Wochen, Stunden, Differenz zum Soll und Saldo"));
@@ -271,6 +298,17 @@ void WeekChartPlugin::update(QWidget* window, const WeekOverviewData& data) {
         return;
     }
     window->setWindowTitle(QStringLiteral("Wochenübersicht %1").arg(data.year));
+    window->setProperty("year", data.year);
+    if (auto* before = window->findChild<QToolButton*>(QStringLiteral("yearBefore"))) {
+        const QString name = QStringLiteral("Vorjahr %1").arg(data.year - 1);
+        before->setAccessibleName(name);
+        before->setToolTip(name);
+    }
+    if (auto* after = window->findChild<QToolButton*>(QStringLiteral("yearAfter"))) {
+        const QString name = QStringLiteral("Folgejahr %1").arg(data.year + 1);
+        after->setAccessibleName(name);
+        after->setToolTip(name);
+    }
     QChart* old = view->chart();
     view->setChart(MakeChart(data));
     delete old;

@@ -271,10 +271,13 @@ void frmZeit::Ordner_Click() {
 }
 
 void frmZeit::showWeekOverview() {
+    // The week-numbering year of today: on 1 January its week 53 is still last year's.
+    showWeekOverview(std::stoi(YearWeek(Ymd(clock_.today())).substr(0, 4)), true);
+}
+
+void frmZeit::showWeekOverview(int year, bool orYearBefore) {
     const QString folder = Pfad->text();
     const QString user = lblUser->text();
-    // The week-numbering year of today: on 1 January its week 53 is still last year's.
-    const int year = std::stoi(YearWeek(Ymd(clock_.today())).substr(0, 4));
     const std::optional<double> target = NumberFromText(Utf8(Arbeitszeit->text()), numberFormat());
     // The window at once, saying that the folder is read: a share that hangs must not leave the
     // press without an answer.
@@ -299,37 +302,48 @@ void frmZeit::showWeekOverview() {
     // First the names, then the lists: a progress text while more than a handful are read.
     runArchiveJob(
         "weeks", folder,
-        [this, folder, user, year, target, request, silent, test = folderTest_] {
+        [this, folder, user, year, target, request, silent, orYearBefore, test = folderTest_] {
             const UsersLists lists = UsersListsIn(folder, user, test);
-            return std::function<void()>([this, folder, lists, year, target, request, silent] {
-                if (request != overviewRequest_) {
-                    return; // a newer press reads again
-                }
-                const QString help = Erklaer->text();
-                const QString progress =
-                    lists.names.size() > 5
-                        ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …")
-                              .arg(lists.names.size())
-                        : QString();
-                if (!progress.isEmpty()) {
-                    Erklaer->setText(progress);
-                }
-                runArchiveJob(
-                    "weeks", folder,
-                    [this, folder, lists, year, target, help, progress, request] {
-                        const WeekOverviewData data = ReadUsersLists(folder, lists, year, target);
-                        return std::function<void()>([this, data, help, progress, request] {
-                            // The help line back as it was, unless something wrote it meanwhile.
-                            if (!progress.isEmpty() && Erklaer->text() == progress) {
-                                Erklaer->setText(help);
+            return std::function<void()>(
+                [this, folder, lists, year, target, request, silent, orYearBefore] {
+                    if (request != overviewRequest_) {
+                        return; // a newer press reads again
+                    }
+                    const QString help = Erklaer->text();
+                    const QString progress =
+                        lists.names.size() > 5
+                            ? QStringLiteral("Die Wochenlisten werden gelesen (%1) …")
+                                  .arg(lists.names.size())
+                            : QString();
+                    if (!progress.isEmpty()) {
+                        Erklaer->setText(progress);
+                    }
+                    runArchiveJob(
+                        "weeks", folder,
+                        [this, folder, lists, year, target, help, progress, request, orYearBefore] {
+                            WeekOverviewData data = ReadUsersLists(folder, lists, year, target);
+                            // Early in January the new year has no list yet: the old one with its
+                            // balance, when it has lists.
+                            if (orYearBefore && data.weeks.empty() && data.unreadable.empty()) {
+                                WeekOverviewData before =
+                                    ReadUsersLists(folder, lists, year - 1, target);
+                                if (!before.weeks.empty() || !before.unreadable.empty()) {
+                                    data = std::move(before);
+                                }
                             }
-                            if (request == overviewRequest_) {
-                                fillWeekOverview(data);
-                            }
-                        });
-                    },
-                    silent);
-            });
+                            return std::function<void()>([this, data, help, progress, request] {
+                                // The help line back as it was, unless something wrote it
+                                // meanwhile.
+                                if (!progress.isEmpty() && Erklaer->text() == progress) {
+                                    Erklaer->setText(help);
+                                }
+                                if (request == overviewRequest_) {
+                                    fillWeekOverview(data);
+                                }
+                            });
+                        },
+                        silent);
+                });
         },
         silent);
 }
@@ -364,7 +378,8 @@ bool frmZeit::openWeekOverview(const WeekOverviewData& data) {
     if (weekOverview_ != nullptr) {
         library->update(weekOverview_, data);
     } else {
-        weekOverview_ = library->createWindow(data);
+        weekOverview_ =
+            library->createWindow(data, [this](int shown) { showWeekOverview(shown, false); });
         weekOverview_->setAttribute(Qt::WA_DeleteOnClose);
     }
     weekOverview_->show();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,10 @@ struct WeekOverviewData {
 class WeekOverviewFactory {
 public:
     virtual ~WeekOverviewFactory() = default;
-    // A new top-level window showing the data; the caller owns it.
-    [[nodiscard]] virtual QWidget* createWindow(const WeekOverviewData& data) = 0;
+    // A new top-level window showing the data; the caller owns it. The window asks for another
+    // year (PageUp, PageDown and its two buttons) through showYear, which may be empty.
+    [[nodiscard]] virtual QWidget* createWindow(const WeekOverviewData& data,
+                                                std::function<void(int year)> showYear) = 0;
     // Shows new data in a window made by createWindow.
     virtual void update(QWidget* window, const WeekOverviewData& data) = 0;
 };

@@ -87,6 +87,9 @@ public:
     void Ordner_Click();
     // A right press on the folder picture: the window "Wochenübersicht" of the user's lists.
     void showWeekOverview();
+    // The overview of a week-numbering year; orYearBefore: the year before when the year has no
+    // list and that one has.
+    void showWeekOverview(int year, bool orYearBefore);
     // Where the overview's library is looked for (a test's build has its own).
     void setWeekOverviewFolders(QStringList folders) { weekOverviewFolders_ = std::move(folders); }
     [[nodiscard]] QWidget* weekOverview() const { return weekOverview_; }

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -203,7 +204,7 @@ TEST_F(WeekOverviewTest, TheChartBoundsWhatItIsGiven) {
     data.dailyTarget = 1e11;
     data.weeks.push_back({1, {1e11, 8, 8, 8, 8}});
     data.weeks.push_back({2, {Inf, -Inf, std::nan(""), -1e17, 8}});
-    std::unique_ptr<QWidget> overview(library->createWindow(data));
+    std::unique_ptr<QWidget> overview(library->createWindow(data, {}));
     ASSERT_NE(overview, nullptr);
     QValueAxis* hours = HoursAxisOf(overview.get());
     ASSERT_NE(hours, nullptr);
@@ -337,7 +338,7 @@ TEST_F(WeekOverviewWindowTest, AWeekOfTheTargetIsZeroWithoutSign) {
 
 // An empty chart says why, and shows no axis.
 TEST_F(WeekOverviewWindowTest, AnEmptyOrMissingFolderIsNamed) {
-    write("KW05_user1.xls", List(5, 8), 2025); // last year's only
+    write("KW05_user1.xls", List(5, 8), 2024); // of two years ago only
     frmZeit& w = openSheet();
     QWidget* overview = openOverview(w);
     ASSERT_NE(overview, nullptr);
@@ -430,6 +431,118 @@ TEST_F(WeekOverviewWindowTest, TheYearOfAListAcrossNewYear) {
         }
         EXPECT_EQ(shown, row.weeks);
         EXPECT_DOUBLE_EQ(AxisOf(overview, QStringLiteral("weeks"))->max(), row.lastWeek);
+        closeWindow();
+    }
+}
+
+QStringList WeeksShown(QWidget* overview) {
+    auto* table = overview->findChild<QTableWidget*>();
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        shown << Cell(table, r, 0);
+    }
+    return shown;
+}
+
+QString AccessibleNameOf(QWidget* overview, const char* button) {
+    auto* control = overview->findChild<QWidget*>(QString::fromLatin1(button));
+    return control != nullptr ? control->accessibleName() : QStringLiteral("(no button)");
+}
+
+// The title names the year shown; PageUp shows the year before, PageDown the year after, and the
+// two buttons, named with the years they show, do the same. A year asked for is shown also when
+// it has no list.
+TEST_F(WeekOverviewWindowTest, TheYearInTheTitleAndTheYearsBeforeAndAfter) {
+    write(ListName(1), List(1, 8));
+    write(ListName(5), List(5, 8), 2025);
+    write(ListName(6), List(6, 9), 2025);
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QString year;
+        QStringList weeks;
+    } rows[] = {
+        {"opened", [] {}, "2026", {"KW 01"}},
+        {"PageUp",
+         [&] { QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_PageUp); },
+         "2025",
+         {"KW 05", "KW 06"}},
+        {"PageDown",
+         [&] { QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_PageDown); },
+         "2026",
+         {"KW 01"}},
+        {"the button after",
+         [&] { QTest::mouseClick(overview->findChild<QWidget*>("yearAfter"), Qt::LeftButton); },
+         "2027",
+         {}},
+        {"the button before",
+         [&] { QTest::mouseClick(overview->findChild<QWidget*>("yearBefore"), Qt::LeftButton); },
+         "2026",
+         {"KW 01"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        waitForArchive(w);
+        ASSERT_EQ(w.weekOverview(), overview);
+        EXPECT_EQ(overview->windowTitle(), "Wochenübersicht " + row.year);
+        EXPECT_EQ(WeeksShown(overview), row.weeks);
+        const int year = row.year.toInt();
+        EXPECT_EQ(AccessibleNameOf(overview, "yearBefore"),
+                  QStringLiteral("Vorjahr %1").arg(year - 1));
+        EXPECT_EQ(AccessibleNameOf(overview, "yearAfter"),
+                  QStringLiteral("Folgejahr %1").arg(year + 1));
+        if (row.weeks.isEmpty()) {
+            EXPECT_EQ(EmptyChartText(overview),
+                      QStringLiteral("Keine Wochenlisten für %1 im Ablageordner %2.")
+                          .arg(row.year, folder));
+        }
+    }
+    closeWindow();
+}
+
+// In the first days of a year without a list yet, the overview opens on the year before when
+// that has lists, with its balance; once the new year has a list, or when neither has, on the
+// new year.
+TEST_F(WeekOverviewWindowTest, EarlyInJanuaryTheYearBeforeWithItsBalance) {
+    const struct {
+        const char* name;
+        bool newYearsList;
+        bool oldYearsLists;
+        QString year;
+        QStringList weeks;
+    } rows[] = {
+        {"only last year's lists", false, true, "2026", {"KW 51", "KW 52", "KW 53"}},
+        {"a list of the new year", true, true, "2027", {"KW 01"}},
+        {"no list at all", false, false, "2027", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile::remove(folder + name);
+        }
+        if (row.oldYearsLists) {
+            for (int week = 51; week <= 53; ++week) {
+                write(ListName(week), List(week, 9), 2026);
+            }
+        }
+        if (row.newYearsList) {
+            writeOn(ListName(1), List(1, 8), QDate(2027, 1, 4));
+        }
+        setToday(QDate(2027, 1, 4));
+        frmZeit& w = openSheet();
+        QWidget* overview = openOverview(w);
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->windowTitle(), "Wochenübersicht " + row.year);
+        EXPECT_EQ(WeeksShown(overview), row.weeks);
+        if (row.year == "2026") {
+            // Three weeks of 45 hours against 40: the balance of the year.
+            EXPECT_EQ(Cell(overview->findChild<QTableWidget*>(), 2, 3), "15,00");
+        }
         closeWindow();
     }
 }
