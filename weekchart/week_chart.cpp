@@ -238,8 +238,14 @@ QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data,
     auto* after = new QToolButton(window);
     after->setObjectName(QStringLiteral("yearAfter"));
     after->setArrowType(Qt::RightArrow);
+    auto* shown = new QLabel(window);
+    shown->setObjectName(QStringLiteral("year"));
+    shown->setAlignment(Qt::AlignCenter);
+    QFont bold = shown->font();
+    bold.setBold(true);
+    shown->setFont(bold);
     years->addWidget(before);
-    years->addStretch(1);
+    years->addWidget(shown, 1);
     years->addWidget(after);
     side->addLayout(years);
     const auto step = [window, showYear](int by) {
@@ -299,6 +305,9 @@ void WeekChartPlugin::update(QWidget* window, const WeekOverviewData& data) {
     }
     window->setWindowTitle(QStringLiteral("Wochenübersicht %1").arg(data.year));
     window->setProperty("year", data.year);
+    if (auto* shown = window->findChild<QLabel*>(QStringLiteral("year"))) {
+        shown->setText(QString::number(data.year));
+    }
     if (auto* before = window->findChild<QToolButton*>(QStringLiteral("yearBefore"))) {
         const QString name = QStringLiteral("Vorjahr %1").arg(data.year - 1);
         before->setAccessibleName(name);
