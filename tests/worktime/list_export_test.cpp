@@ -577,6 +577,38 @@ TEST_F(ListExportTest, AHungShareDoesNotHoldTheListForAnotherFolder) {
     EXPECT_FALSE(QFile::exists(share + "KW23_user1.xls"));
 }
 
+// Four shares that hang hold four threads: a list for a fifth folder gets no thread, and when
+// none frees within 2 s the user is told that it was not saved, naming that folder; the button
+// takes the next click.
+TEST_F(ListExportTest, BeyondFourHungSharesTheListIsToldNotSaved) {
+    const QStringList shares{"//a/share/", "//b/share/", "//c/share/", "//d/share/"};
+    frmZeit& w = open();
+    w.show();
+    auto hung = std::make_shared<HungFolders>(shares);
+    HungFolders::hold(w, hung);
+    for (int i = 0; i < 4; ++i) {
+        w.Pfad->setText(shares[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == i + 1; }, 5000));
+    }
+    w.Pfad->setText(folder);
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_TRUE(takeMessages().empty()) << "told before 2 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.messages.shown.empty(); }, 5000));
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                                 folder + " antwortet nicht.");
+    EXPECT_TRUE(w.cmd_Liste->isEnabled());
+    EXPECT_FALSE(w.archiveWorkPending());
+    EXPECT_FALSE(QFile::exists(listFile()));
+
+    hung->answer();
+    waitForPathTest();
+    exportList(w);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+}
+
 // A calc while the export waits changes the table, not the list: the file holds the values of
 // the click, the list shows them, and the report says of which moment they are.
 TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportSaysOfWhen) {
