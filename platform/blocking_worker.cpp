@@ -22,12 +22,19 @@ bool IsSeparator(char c) {
 #endif
 }
 
+struct Job {
+    std::string key;
+    std::string folder;
+    std::function<void()> run;
+};
+
 } // namespace
 
-// One folder's thread and the jobs that wait for it.
+// One thread and the jobs that wait for it. Its folder is the one of the job it runs now: a job
+// that waited behind another folder's and hangs holds no longer that folder's later work.
 struct BlockingWorker::Queue {
     std::string folder;
-    std::deque<std::pair<std::string, std::function<void()>>> jobs;
+    std::deque<Job> jobs;
 };
 
 struct BlockingWorker::State {
@@ -77,9 +84,11 @@ std::size_t BlockingWorker::held() const {
 BlockingWorker::Posted BlockingWorker::post(const std::string& folder, const std::string& key,
                                             std::function<void()> job) {
     const std::lock_guard lock(state_->mutex);
+    // The most particular folder that covers this one: "/" may run at the same time as a share.
     std::shared_ptr<Queue> target;
     for (const auto& queue : state_->queues) {
-        if (target == nullptr && SameOrUnder(folder, queue->folder)) {
+        if (SameOrUnder(folder, queue->folder) &&
+            (target == nullptr || queue->folder.size() > target->folder.size())) {
             target = queue;
         }
     }
@@ -88,10 +97,10 @@ BlockingWorker::Posted BlockingWorker::post(const std::string& folder, const std
     for (const auto& queue : state_->queues) {
         auto& jobs = queue->jobs;
         for (auto waiting = jobs.begin(); waiting != jobs.end();) {
-            if (waiting->first != key) {
+            if (waiting->key != key) {
                 ++waiting;
             } else if (queue == target && !replaced) {
-                waiting->second = std::move(job);
+                *waiting = {key, folder, std::move(job)};
                 replaced = true;
                 ++waiting;
             } else {
@@ -103,7 +112,7 @@ BlockingWorker::Posted BlockingWorker::post(const std::string& folder, const std
         return Posted::Taken;
     }
     if (target != nullptr) {
-        target->jobs.emplace_back(key, std::move(job));
+        target->jobs.push_back({key, folder, std::move(job)});
         state_->changed.notify_all();
         return Posted::Taken;
     }
@@ -112,7 +121,7 @@ BlockingWorker::Posted BlockingWorker::post(const std::string& folder, const std
     }
     auto queue = std::make_shared<Queue>();
     queue->folder = folder;
-    queue->jobs.emplace_back(key, std::move(job));
+    queue->jobs.push_back({key, folder, std::move(job)});
     try {
         std::thread([state = state_, queue] { run(state, queue); }).detach();
     } catch (const std::system_error&) {
@@ -131,7 +140,8 @@ bool BlockingWorker::waitIdle(int milliseconds) {
 void BlockingWorker::run(const std::shared_ptr<State>& state, const std::shared_ptr<Queue>& queue) {
     std::unique_lock lock(state->mutex);
     while (!state->stopped && !queue->jobs.empty()) {
-        std::function<void()> job = std::move(queue->jobs.front().second);
+        std::function<void()> job = std::move(queue->jobs.front().run);
+        queue->folder = std::move(queue->jobs.front().folder);
         queue->jobs.pop_front();
         lock.unlock();
         try {

@@ -123,6 +123,32 @@ TEST(BlockingWorker, OneThreadPerHungFolderAtMostFour) {
     ASSERT_TRUE(worker.waitIdle(10000));
 }
 
+// A job that waited behind a quick folder's work and then hangs holds that thread as its own
+// folder's: the next folder under the quick one gets a thread of its own, and one typed under
+// the hung folder waits behind it.
+TEST(BlockingWorker, AThreadBelongsToTheFolderItRunsNow) {
+    BlockingWorker worker;
+    Gate root;
+    Gate share;
+    ASSERT_EQ(worker.post("/", "root", [&root] { root.wait(); }), Posted::Taken);
+    ASSERT_TRUE(root.waitFor(1));
+    ASSERT_EQ(worker.post("/mnt/share/", "share", [&share] { share.wait(); }), Posted::Taken);
+    EXPECT_EQ(worker.held(), 1U) << "the share did not wait behind the folder above it";
+    root.open();
+    ASSERT_TRUE(share.waitFor(1));
+    std::atomic<bool> home{false};
+    ASSERT_EQ(worker.post("/home/", "home", [&home] { home = true; }), Posted::Taken);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!home && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(home) << "/home/ waited behind the hung share";
+    ASSERT_EQ(worker.post("/mnt/share/a", "under", [] {}), Posted::Taken);
+    EXPECT_EQ(worker.held(), 1U) << "a path under the hung share took a thread";
+    share.open();
+    ASSERT_TRUE(worker.waitIdle(10000));
+}
+
 TEST(BlockingWorker, SameOrUnder) {
     const struct {
         const char* folder;
