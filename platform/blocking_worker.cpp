@@ -43,6 +43,7 @@ struct BlockingWorker::State {
     std::list<std::shared_ptr<Queue>> queues; // one per running thread
     std::size_t mostThreads = 4;
     std::function<void()> freed;
+    int freeing = 0; // threads that ended their jobs and run freed still
     bool stopped = false;
 };
 
@@ -133,8 +134,9 @@ BlockingWorker::Posted BlockingWorker::post(const std::string& folder, const std
 
 bool BlockingWorker::waitIdle(int milliseconds) {
     std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                    [this] { return state_->queues.empty(); });
+    return state_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] {
+        return state_->queues.empty() && state_->freeing == 0;
+    });
 }
 
 void BlockingWorker::run(const std::shared_ptr<State>& state, const std::shared_ptr<Queue>& queue) {
@@ -154,11 +156,19 @@ void BlockingWorker::run(const std::shared_ptr<State>& state, const std::shared_
     }
     state->queues.remove(queue);
     std::function<void()> freed = state->stopped ? nullptr : state->freed;
-    state->changed.notify_all();
+    ++state->freeing;
     lock.unlock();
     if (freed) {
-        freed();
+        try {
+            freed();
+        } catch (...) {
+            // A failing report of the free thread ends itself.
+        }
+        freed = nullptr;
     }
+    lock.lock();
+    --state->freeing;
+    state->changed.notify_all();
 }
 
 } // namespace uhr

@@ -39,7 +39,8 @@ public:
     // The threads that run now.
     [[nodiscard]] std::size_t held() const;
 
-    // Waits until no job runs or waits, at most the time given; true when that is so.
+    // Waits until no job runs or waits and every thread has told that it ended, at most the time
+    // given; true when that is so.
     bool waitIdle(int milliseconds);
 
     // True when folder is the other folder or lies under it.
