@@ -692,6 +692,31 @@ TEST_F(WeekOverviewWindowTest, OnAHungShareTheWindowOpensAtOnceAndFillsInLater) 
     closeWindow();
 }
 
+// Four shares that hang hold every thread: the overview of a fifth folder gets none, and when
+// none frees within 2 s the window says at once that the folder does not answer.
+TEST_F(WeekOverviewWindowTest, BeyondFourHungSharesTheOverviewSaysTheFolderDoesNotAnswer) {
+    write(ListName(1), List(1, 8));
+    const QStringList shares{"//a/share/", "//b/share/", "//c/share/", "//d/share/"};
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(shares);
+    HungFolders::hold(w, hung);
+    for (int i = 0; i < 4; ++i) {
+        w.Pfad->setText(shares[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == i + 1; }, 5000));
+    }
+    w.Pfad->setText(folder);
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(EmptyChartText(overview), "Der Ablageordner " + folder + " wird gelesen …");
+    // Given up after 2 s without a thread: said then, not only when the 5 s are over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.archiveWorkPending(); }, 10000));
+    EXPECT_EQ(EmptyChartText(overview), "Der Ablageordner " + folder + " antwortet nicht.");
+    hung->answer();
+    waitForPathTest();
+    closeWindow();
+}
+
 // Escape closes the overview while the share hangs, without waiting for it; the answer that
 // comes later opens nothing.
 TEST_F(WeekOverviewWindowTest, EscapeClosesTheOverviewWhileTheShareHangs) {
