@@ -44,9 +44,14 @@ std::optional<std::vector<BreakHint>> BreakHintsOf(const WorkTimeFields& fields,
     if (!leavingHour || !arrivalHour || !leavingMinute || !arrivalMinute || !pause) {
         return std::nullopt;
     }
-    // As the day's balance counts it: a leaving time before the arrival is no working time.
-    const double worked =
-        (*leavingHour * 60 + *leavingMinute) - (*arrivalHour * 60 + *arrivalMinute) - *pause;
+    // A leaving time before the arrival ends a shift past midnight: the law counts those hours,
+    // though the day's balance does not.
+    constexpr double Day = 24 * 60;
+    double span = (*leavingHour * 60 + *leavingMinute) - (*arrivalHour * 60 + *arrivalMinute);
+    if (span < 0) {
+        span += Day;
+    }
+    const double worked = span - *pause;
     return BreakHintsFor(worked, *pause);
 }
 

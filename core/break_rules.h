@@ -24,7 +24,8 @@ enum class BreakHint {
 // when the day keeps the law.
 [[nodiscard]] std::vector<BreakHint> BreakHintsFor(double workedMinutes, double breakMinutes);
 
-// The rules the day the fields hold breaks; nothing when a time or the break is no number.
+// The rules the day the fields hold breaks; nothing when a time or the break is no number. A
+// leaving time before the arrival is a shift past midnight.
 [[nodiscard]] std::optional<std::vector<BreakHint>> BreakHintsOf(const WorkTimeFields& fields,
                                                                  const NumberFormat& format);
 

@@ -13,6 +13,7 @@
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWidget>
@@ -178,6 +179,12 @@ void FillTable(QTableWidget* table, const WeekOverviewData& data) {
 
 // Why the chart is empty, or nothing when it is not.
 QString EmptyText(const WeekOverviewData& data) {
+    if (data.answer == WeekOverviewData::Answer::Reading) {
+        return QStringLiteral("Der Ablageordner %1 wird gelesen …").arg(data.folder);
+    }
+    if (data.answer == WeekOverviewData::Answer::Silent) {
+        return QStringLiteral("Der Ablageordner %1 antwortet nicht.").arg(data.folder);
+    }
     if (!data.folderReachable) {
         return QStringLiteral("Der Ablageordner %1 ist nicht erreichbar.").arg(data.folder);
     }
@@ -199,10 +206,10 @@ QString TargetText(const WeekOverviewData& data) {
 
 } // namespace
 
-QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data) {
+QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data,
+                                       std::function<void(int year)> showYear) {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(QStringLiteral("Wochenuebersicht"));
-    window->setWindowTitle(QStringLiteral("Wochenübersicht"));
     auto* layout = new QHBoxLayout(window);
     // The chart, or in its place the reason why there is none.
     auto* place = new QStackedWidget(window);
@@ -222,6 +229,37 @@ QWidget* WeekChartPlugin::createWindow(const WeekOverviewData& data) {
     layout->addWidget(place, 1);
 
     auto* side = new QVBoxLayout;
+    // The year before and after, by the two buttons or PageUp and PageDown; the year shown is
+    // the window's, held in its title and asked for anew each time.
+    auto* years = new QHBoxLayout;
+    auto* before = new QToolButton(window);
+    before->setObjectName(QStringLiteral("yearBefore"));
+    before->setArrowType(Qt::LeftArrow);
+    auto* after = new QToolButton(window);
+    after->setObjectName(QStringLiteral("yearAfter"));
+    after->setArrowType(Qt::RightArrow);
+    auto* shown = new QLabel(window);
+    shown->setObjectName(QStringLiteral("year"));
+    shown->setAlignment(Qt::AlignCenter);
+    QFont bold = shown->font();
+    bold.setBold(true);
+    shown->setFont(bold);
+    years->addWidget(before);
+    years->addWidget(shown, 1);
+    years->addWidget(after);
+    side->addLayout(years);
+    const auto step = [window, showYear](int by) {
+        const int shown = window->property("year").toInt();
+        if (showYear && shown > 1 && shown < 9999) {
+            showYear(shown + by);
+        }
+    };
+    QObject::connect(before, &QToolButton::clicked, window, [step] { step(-1); });
+    QObject::connect(after, &QToolButton::clicked, window, [step] { step(1); });
+    auto* earlier = new QShortcut(QKeySequence(Qt::Key_PageUp), window);
+    QObject::connect(earlier, &QShortcut::activated, window, [step] { step(-1); });
+    auto* later = new QShortcut(QKeySequence(Qt::Key_PageDown), window);
+    QObject::connect(later, &QShortcut::activated, window, [step] { step(1); });
     auto* table = new QTableWidget(0, 4, window);
     table->setObjectName(QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("Wochen, Stunden, Differenz zum Soll und Saldo"));
@@ -264,6 +302,21 @@ void WeekChartPlugin::update(QWidget* window, const WeekOverviewData& data) {
     if (place == nullptr || view == nullptr || empty == nullptr || table == nullptr ||
         target == nullptr) {
         return;
+    }
+    window->setWindowTitle(QStringLiteral("Wochenübersicht %1").arg(data.year));
+    window->setProperty("year", data.year);
+    if (auto* shown = window->findChild<QLabel*>(QStringLiteral("year"))) {
+        shown->setText(QString::number(data.year));
+    }
+    if (auto* before = window->findChild<QToolButton*>(QStringLiteral("yearBefore"))) {
+        const QString name = QStringLiteral("Vorjahr %1").arg(data.year - 1);
+        before->setAccessibleName(name);
+        before->setToolTip(name);
+    }
+    if (auto* after = window->findChild<QToolButton*>(QStringLiteral("yearAfter"))) {
+        const QString name = QStringLiteral("Folgejahr %1").arg(data.year + 1);
+        after->setAccessibleName(name);
+        after->setToolTip(name);
     }
     QChart* old = view->chart();
     view->setChart(MakeChart(data));

@@ -11,7 +11,8 @@ class WeekChartPlugin : public QObject, public WeekOverviewFactory {
     Q_PLUGIN_METADATA(IID UhrWeekOverviewFactory_iid)
     Q_INTERFACES(uhr::WeekOverviewFactory)
 public:
-    QWidget* createWindow(const WeekOverviewData& data) override;
+    QWidget* createWindow(const WeekOverviewData& data,
+                          std::function<void(int year)> showYear) override;
     void update(QWidget* window, const WeekOverviewData& data) override;
 };
 

@@ -126,6 +126,9 @@ void ClickLabel::paintFocusFrame() {
         QPainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(this);
+        // Also when the program moved the focus here: styles that draw the frame only after a
+        // key moved the focus would leave no mark of where the next key goes.
+        option.state |= QStyle::State_KeyboardFocusChange;
         option.rect = rect().adjusted(1, 1, -1, -1);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }

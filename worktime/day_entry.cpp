@@ -129,6 +129,8 @@ void frmZeit::Label1_RightClick() {
     const std::optional<Arrival> arrival =
         services_.awayNotes != nullptr ? services_.awayNotes->arrival() : std::nullopt;
     if (!arrival) {
+        // Nothing known of today (past midnight, after "clear all"): no word of another day.
+        forgetArrivalText();
         Label1_Click();
         return;
     }
@@ -151,6 +153,14 @@ void frmZeit::Label1_RightClick() {
         break;
     }
     lblInfo2->setText(QStringLiteral("Ankunft: %1 (%2)").arg(time, source));
+}
+
+void frmZeit::forgetArrivalText() {
+    for (QLabel* line : {static_cast<QLabel*>(lblInfo2), static_cast<QLabel*>(Erklaer)}) {
+        if (line->text().startsWith(QStringLiteral("Ankunft:"))) {
+            line->clear();
+        }
+    }
 }
 
 void frmZeit::takeBreak(int minutes) {

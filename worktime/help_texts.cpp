@@ -13,14 +13,27 @@ constexpr std::array<HelpEntry, 14> Entries = {{
     {"Label1", HelpAction::Text, "aktuelle Uhrzeit für Ankunft eintragen"},
     {"Label2", HelpAction::Text, "aktuelle Uhrzeit für Verlassen eintragen"},
     {"lblDel", HelpAction::Text, "Hier können Sie alle Einträge löschen"},
+#ifdef _WIN32
     {"cmd_Ablage", HelpAction::Text,
      "Ort der Ablage festlegen. Achten Sie auf die korrekte Schreibweise und schließen Sie den "
      "Pfad mit \\"},
+#else
+    {"cmd_Ablage", HelpAction::Text,
+     "Ort der Ablage festlegen. Achten Sie auf die korrekte Schreibweise und schließen Sie den "
+     "Pfad mit /"},
+#endif
     {"lblX", HelpAction::Text, "Pfad schließen und speichern."},
     {"Ordner", HelpAction::Text, "Ordner der abgespeicherten Dateien öffnen"},
+#ifdef _WIN32
     {"cmd_Liste", HelpAction::Text,
      "mit diesem Schalter Erstellen Sie eine Excel Datei in G:\\PM_Archiv\\ mit einer "
      "Auflistung der Stunden und der Tätigkeit."},
+#else
+    // The archive folder in use: a Linux user has no drive G:.
+    {"cmd_Liste", HelpAction::Folder,
+     "mit diesem Schalter Erstellen Sie eine Excel Datei in %1 mit einer "
+     "Auflistung der Stunden und der Tätigkeit."},
+#endif
     {"cmdAll", HelpAction::Text,
      "Mit diesem Schalter können Sie das Programm wieder in den Ursprungszustand "
      "zurückversetzen. Dazu werden die Registrierungseinträge des Programmes für das "

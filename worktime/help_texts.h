@@ -9,6 +9,7 @@ namespace uhr {
 enum class HelpAction {
     Text,   // the entry's fixed text (the empty text clears the line)
     Uptime, // ComputerZeit: the uptime, and the switch-on time into lblInfo2
+    Folder, // the text with "%1" as the folder the list goes into
 };
 
 struct HelpEntry {

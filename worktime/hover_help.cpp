@@ -1,5 +1,6 @@
 #include "worktime/work_time_window.h"
 
+#include "worktime/archive_folder.h"
 #include "worktime/help_texts.h"
 #include "worktime/sheet_look.h"
 #include "core/time_text.h"
@@ -22,6 +23,8 @@ void frmZeit::pointerMovedOver(QWidget* control, QPoint pos) {
     }
     if (entry->action == HelpAction::Uptime) {
         ComputerZeit();
+    } else if (entry->action == HelpAction::Folder) {
+        Erklaer->setText(FromUtf8(entry->text).arg(ListFolder(Pfad->text())));
     } else {
         Erklaer->setText(FromUtf8(entry->text));
     }

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "widgets/save_failures.h"
 #include "widgets/qt_date.h"
+#include "widgets/focus_trail.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,12 @@ QString Cell(QString text) {
 }
 
 const QString NotSaved = QStringLiteral(" nicht speicherbar ! Datei wurde nicht gespeichert !");
+
+QString NotAnswering(const QString& week, const QString& folder) {
+    return QStringLiteral("Die Liste der KW %1 wurde nicht gespeichert: der Ablageordner %2 "
+                          "antwortet nicht.")
+        .arg(week, folder);
+}
 
 } // namespace
 
@@ -61,8 +68,17 @@ void frmZeit::cmd_Liste_Click() {
     Speichern();
 }
 
-void frmZeit::List1_Click() {
+void frmZeit::List1_Click(std::optional<QPoint> at) {
+    // The click gave the list the keyboard; hidden, it would hand it on along the Tab chain,
+    // maybe to a button that the next blank presses. A field under the click takes it instead,
+    // with the cursor where the click was, else the field the user had before.
+    focusTrail_->moveOff(List1);
     List1->hide();
+    auto* under = at ? qobject_cast<QLineEdit*>(childAt(*at)) : nullptr;
+    if (under != nullptr && TakesText(under) && under->isEnabled()) {
+        under->setFocus(Qt::MouseFocusReason);
+        under->setCursorPosition(under->cursorPositionAt(under->mapFrom(this, *at)));
+    }
 }
 
 // An export on its way: what the click saw, and what the worker found. The window waits for it
@@ -117,31 +133,41 @@ void frmZeit::Speichern() {
     export_ = run;
     showExporting(true);
 
-    const bool posted = runArchiveJob("export", [this, run, test = folderTest_] {
-        const bool exists = test(run->folder);
-        {
-            const std::lock_guard lock(run->mutex);
-            run->folderExists = exists;
-            if (run->abandoned) {
-                // The close has told the user that it was not saved: so it stays.
-                run->done = true;
-                run->ended.notify_all();
-                return std::function<void()>([] {});
+    auto refused = [this, run] {
+        if (export_ == run) {
+            export_.reset();
+            showExporting(false);
+            tellExport(NotAnswering(run->week, run->folder));
+        }
+    };
+    const bool posted = runArchiveJob(
+        "export", run->folder,
+        [this, run, test = folderTest_] {
+            const bool exists = test(run->folder);
+            {
+                const std::lock_guard lock(run->mutex);
+                run->folderExists = exists;
+                if (run->abandoned) {
+                    // The close has told the user that it was not saved: so it stays.
+                    run->done = true;
+                    run->ended.notify_all();
+                    return std::function<void()>([] {});
+                }
             }
-        }
-        WriteResult written{false, {}};
-        if (exists && !run->error) {
-            RemoveStaleCopies(run->fileName);
-            written = WriteAnsiTextFile(run->fileName, run->lines);
-        }
-        {
-            const std::lock_guard lock(run->mutex);
-            run->written = written;
-            run->done = true;
-        }
-        run->ended.notify_all();
-        return std::function<void()>([this, run] { finishExport(run); });
-    });
+            WriteResult written{false, {}};
+            if (exists && !run->error) {
+                RemoveStaleCopies(run->fileName);
+                written = WriteAnsiTextFile(run->fileName, run->lines);
+            }
+            {
+                const std::lock_guard lock(run->mutex);
+                run->written = written;
+                run->done = true;
+            }
+            run->ended.notify_all();
+            return std::function<void()>([this, run] { finishExport(run); });
+        },
+        refused);
     if (!posted) {
         run->done = true; // without a worker the folder cannot be reached
         finishExport(run);
@@ -177,7 +203,8 @@ void frmZeit::finishExport(const std::shared_ptr<ExportRun>& run) {
     // the values of the click, and the report says of when.
     std::optional<FieldError> error;
     if (weekList(run->week, error) != run->lines) {
-        report += QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm")) + u')';
+        report +=
+            QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm:ss")) + u')';
     }
     tellExport(report);
 }
@@ -201,9 +228,7 @@ void frmZeit::awaitExportAtClose() {
     }
     export_.reset();
     showExporting(false);
-    tellExport(QStringLiteral("Die Liste der KW %1 wurde nicht gespeichert: der Ablageordner %2 "
-                              "antwortet nicht.")
-                   .arg(run->week, run->folder));
+    tellExport(NotAnswering(run->week, run->folder));
 }
 
 void frmZeit::tellExport(const QString& text) {
@@ -213,6 +238,8 @@ void frmZeit::tellExport(const QString& text) {
 void frmZeit::showExporting(bool exporting) {
     if (exporting) {
         listCaption_ = cmd_Liste->text();
+        // Disabled with the focus, the button would hand it on along the Tab chain.
+        focusTrail_->moveOff(cmd_Liste);
         cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));
         cmd_Liste->setEnabled(false);
     } else {

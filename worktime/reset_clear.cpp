@@ -34,6 +34,7 @@ void frmZeit::cmdAll_Click() {
     if (services_.awayNotes != nullptr) {
         services_.awayNotes->clear();
     }
+    forgetArrivalText(); // the day it told of is erased
 }
 
 } // namespace uhr

@@ -26,15 +26,18 @@ QString WeekText(int week) {
 
 } // namespace
 
-UsersLists UsersListsIn(const QString& folder, const QString& user) {
+UsersLists UsersListsIn(const QString& folder, const QString& user,
+                        const std::function<bool(const QString&)>& folderTest) {
     UsersLists lists;
-    lists.folderReachable = FolderExists(folder);
+    lists.folderReachable = folderTest(folder);
     if (!lists.folderReachable) {
         return lists;
     }
     for (int week = 1; week <= 53; ++week) {
         const QString name = ListFileName(WeekText(week), user);
-        if (QFileInfo(QDir(folder).filePath(name)).isFile()) {
+        // Where the export writes: right after the folder's text, so a text without its final
+        // separator reads the folder above, the names led by the text's last part.
+        if (QFileInfo(folder + name).isFile()) {
             lists.names << name;
         }
     }
@@ -50,7 +53,7 @@ WeekOverviewData ReadUsersLists(const QString& folder, const UsersLists& lists, 
     data.folderReachable = lists.folderReachable;
     data.dailyTarget = dailyTarget;
     for (const QString& name : lists.names) {
-        const QString path = QDir(folder).filePath(name);
+        const QString path = folder + name;
         const QFileInfo info(path);
         // The week of the name: "KWnn_".
         const int week = name.mid(2, 2).toInt();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace uhr {
 
 // What stands in the archive folder for the overview.
@@ -15,7 +17,9 @@ struct UsersLists {
 
 // The names of the user's weekly lists that stand in the archive folder, week 01 to 53: only
 // names the export gives this user, so no other user's list is read. May wait for the network.
-[[nodiscard]] UsersLists UsersListsIn(const QString& folder, const QString& user);
+// folderTest tells whether the folder exists (FolderExists).
+[[nodiscard]] UsersLists UsersListsIn(const QString& folder, const QString& user,
+                                      const std::function<bool(const QString&)>& folderTest);
 
 // The lists of those names that belong to the given ISO week-numbering year (ListYear of their
 // week and the day they were last written), read; a file that does not read as one of our lists

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,13 @@ namespace uhr {
 // What the overview of the weeks shows: the user's lists of one year, and the names of files
 // that looked like one but did not read as one.
 struct WeekOverviewData {
+    // Whether the archive folder has answered: the window opens before it does.
+    enum class Answer { Read, Reading, Silent };
+
     int year = 0;         // the ISO week-numbering year
     int weeksInYear = 52; // 52 or 53
     QString folder;       // the archive folder, as the sheet names it
+    Answer answer = Answer::Read;
     bool folderReachable = true;
     std::vector<WeekListHours> weeks; // in the order of the weeks
     QStringList unreadable;
@@ -32,13 +37,15 @@ struct WeekOverviewData {
 class WeekOverviewFactory {
 public:
     virtual ~WeekOverviewFactory() = default;
-    // A new top-level window showing the data; the caller owns it.
-    [[nodiscard]] virtual QWidget* createWindow(const WeekOverviewData& data) = 0;
+    // A new top-level window showing the data; the caller owns it. The window asks for another
+    // year (PageUp, PageDown and its two buttons) through showYear, which may be empty.
+    [[nodiscard]] virtual QWidget* createWindow(const WeekOverviewData& data,
+                                                std::function<void(int year)> showYear) = 0;
     // Shows new data in a window made by createWindow.
     virtual void update(QWidget* window, const WeekOverviewData& data) = 0;
 };
 
 } // namespace uhr
 
-#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/2"
+#define UhrWeekOverviewFactory_iid "de.uhrzeit.Uhr.WeekOverviewFactory/3"
 Q_DECLARE_INTERFACE(uhr::WeekOverviewFactory, UhrWeekOverviewFactory_iid)

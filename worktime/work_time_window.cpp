@@ -11,6 +11,7 @@
 #include "widgets/svg_pixmap.h"
 #include "widgets/typed_key.h"
 #include "widgets/control_looks.h"
+#include "widgets/focus_trail.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ frmZeit::frmZeit(Services& services, SettingsStore& settings, ClockLink& clock, 
     setMouseTracking(true);
 
     pathTester_ = new PathTester(folderTest_, this);
+    focusTrail_ = new FocusTrail(this);
     buildControls();
     connectControls();
     describeControls();
@@ -326,6 +328,9 @@ void frmZeit::connectControls() {
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1_Click(); });
     connect(pathTester_, &PathTester::verdict, this, &frmZeit::showPathVerdict);
 
+    overviewSilence_.setSingleShot(true);
+    connect(&overviewSilence_, &QTimer::timeout, this, [this] { showOverviewSilence(); });
+
     Zeitgeber.setSingleShot(true);
     Zeitgeber.setTimerType(Qt::PreciseTimer);
     connect(&Zeitgeber, &QTimer::timeout, this, [this] {
@@ -462,7 +467,8 @@ bool frmZeit::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (watched == List1->viewport()) {
-            List1_Click();
+            List1_Click(
+                mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()).toPoint());
         }
         break;
     default:

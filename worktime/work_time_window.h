@@ -32,6 +32,7 @@
 namespace uhr {
 
 class ClockLink;
+class FocusTrail;
 class PathTester;
 class SettingsStore;
 struct Services;
@@ -76,7 +77,8 @@ public:
     // --- weekly list
     void cmd_Liste_Click();
     void Speichern();
-    void List1_Click();
+    // at: where the list was clicked, in the window; the focus goes to a field there.
+    void List1_Click(std::optional<QPoint> at = std::nullopt);
 
     // --- archive folder
     void cmd_Ablage_Click();
@@ -85,6 +87,9 @@ public:
     void Ordner_Click();
     // A right press on the folder picture: the window "Wochenübersicht" of the user's lists.
     void showWeekOverview();
+    // The overview of a week-numbering year; orYearBefore: the year before when the year has no
+    // list and that one has.
+    void showWeekOverview(int year, bool orYearBefore);
     // Where the overview's library is looked for (a test's build has its own).
     void setWeekOverviewFolders(QStringList folders) { weekOverviewFolders_ = std::move(folders); }
     [[nodiscard]] QWidget* weekOverview() const { return weekOverview_; }
@@ -194,11 +199,13 @@ private:
     void describeControls();
     void armTimer();
     void placeBelowClock();
-    void showPathVerdict(const QString& path, bool folderExists);
+    void showPathVerdict(const QString& path, bool answered, bool folderExists);
     // The help line for a pointer moving over a control, at pos in the control.
     void pointerMovedOver(QWidget* control, QPoint pos);
     [[nodiscard]] bool isTimeBox(const QObject* object) const;
     void reportSaveFailure();
+    // Clears a line that tells the day's arrival, which is no longer known.
+    void forgetArrivalText();
 
     // The uptime into pc_ms, pc_h and pc_min.
     Uptime readUptime();
@@ -218,6 +225,7 @@ private:
     SettingsStore& settings_;
     ClockLink& clock_;
     PathTester* pathTester_ = nullptr;
+    FocusTrail* focusTrail_ = nullptr;
     std::function<bool(const QString&)> folderTest_;
     // The values the unload stores, also saved soon after they change.
     bool storeValues();
@@ -236,12 +244,25 @@ private:
     // A report of the export: a message box, or standard error when the system ends the program.
     void tellExport(const QString& text);
     void showExporting(bool exporting);
-    void openWeekOverview(const WeekOverviewData& data);
+    // The window shown and raised with data; false when the library is missing (and said so).
+    bool openWeekOverview(const WeekOverviewData& data);
+    // New data for the window if it is still open.
+    void fillWeekOverview(const WeekOverviewData& data);
+    // The folder gave no answer in time: the window says so.
+    void showOverviewSilence();
+    static constexpr std::chrono::milliseconds OverviewSilentAfter{5000};
+    QTimer overviewSilence_;
+    std::optional<WeekOverviewData> overviewWaiting_; // what the window says without an answer
+    std::uint64_t overviewRequest_ = 0;
     QStringList weekOverviewFolders_;
     QPointer<QWidget> weekOverview_;
-    // Work that waits for the archive folder, on the path tester's worker; what job returns runs
-    // here afterwards. archiveWorkPending() holds until it has run. False when it cannot run.
-    bool runArchiveJob(const std::string& key, std::function<std::function<void()>()> job);
+    // Work that waits for the archive folder, on the path tester's thread for that folder; what
+    // job returns runs here afterwards. archiveWorkPending() holds until it has run. False when it
+    // cannot run. When every thread is held by other folders for a while, refused runs here
+    // instead.
+    bool runArchiveJob(const std::string& key, const QString& folder,
+                       std::function<std::function<void()>()> job,
+                       std::function<void()> refused = {});
     std::map<std::string, std::uint64_t> archiveJobs_; // the newest job of each key
     std::uint64_t archiveGeneration_ = 0;
     QString listCaption_;

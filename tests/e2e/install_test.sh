@@ -27,7 +27,8 @@ if [ "${2:-}" = open ]; then
     read -r x y _ < <(geometry "$sheet")
     # Ordner: (6, 148) in Frame3 at (189, 98), 32 x 32
     xdotool mousemove $((x + 211)) $((y + 262)) click 3
-    wait_for 10 find_window Wochenübersicht ||
+    # titled with the ISO week-numbering year it shows, today's (no lists stand in the folder)
+    wait_for 10 find_window "Wochenübersicht $(date +%G)" ||
         fail "the installed program opened no weeks overview: $(cat "$E2E_TMP/uhr.log")"
     loaded=$(grep -o '/.*uhr_week_chart[^ ]*' "/proc/$E2E_APP/maps" | sort -u)
     case $loaded in

@@ -142,6 +142,18 @@ sed -n 2p "$list" | grep -q $'^Tag\t\\[h\\]\tKostentr\xe4ger\tT\xe4tigkeit\tKW '
 sed -n 4p "$list" | grep -q $'^Mon\t' || fail "line 4 is not Monday"
 sed -n 8p "$list" | grep -q $'^Fre\t' || fail "line 8 is not Friday"
 
+note "a click on the list through to a description: the text typed lands there, no button"
+# List1 lies at (390, 126) 247 x 121 over the descriptions; Text1(1) at (451, 152) 184 x 19.
+click_in "$sheet" 543 161
+xdotool type --delay 40 "Termin mit Kunde"
+sleep 0.5
+! xdotool search --onlyvisible --name '^Uhr$' | grep -qv "^$clock\$" ||
+    fail "a blank typed into the description pressed a button"
+wait_for 5 sh -c "grep -q 'Termin mit Kunde' \"$(settings_file Zeit)\"" ||
+    fail "the typed description is not stored: $(grep -i 'text1(1)' "$(settings_file Zeit)")"
+stored Zeit 'Text1(1)' | grep -q '^Dienstag' && stored Zeit 'Text1(1)' | grep -q 'Termin mit Kunde' ||
+    fail "the text did not go into Tuesday's description: $(stored Zeit 'Text1(1)')"
+
 note "a minute typed into its box is kept as typed"
 type_arrival_minute 5
 xdotool key Tab

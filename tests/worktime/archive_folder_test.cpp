@@ -8,9 +8,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <condition_variable>
-#include <mutex>
-
 namespace uhr::test {
 namespace {
 
@@ -37,10 +34,14 @@ TEST_F(ArchiveFolderTest, TheFourVerdictsAndThePathColour) {
         bool red;
     };
     const QString folder = archive.path();
+    // The week's list of the pinned day (23 December 2026) and user.
     const Case cases[] = {
         {"folder with its separator", folder + "/", "Pfad ok.", false},
-        {"separator missing", folder, "Backslash nicht vergessen", false},
-        {"separator twice", folder + "//", "bitte nur ein Backslash !", false},
+        {"separator missing", folder,
+         "Ohne „/“ am Ende wird die Liste im Ordner darüber gespeichert: " + folder +
+             "KW52_user1.xls",
+         false},
+        {"separator twice", folder + "//", "bitte nur ein „/“ !", false},
         {"missing folder", folder + "/nichts/", "Pfad existiert nicht !!!", true},
         {"empty", "", "Pfad existiert nicht !!!", true},
         {"a file", folder + "/eine Datei", "Pfad existiert nicht !!!", true},
@@ -62,113 +63,132 @@ TEST_F(ArchiveFolderTest, TheStoredPathIsTestedAtLoad) {
     EXPECT_EQ(open().Erklaer->text(), "Pfad ok.");
 }
 
-// A folder test that hangs on one path until released, as an unreachable server does.
-class SlowServer {
-public:
-    explicit SlowServer(QString slowPath) : slowPath_(std::move(slowPath)) {}
-    ~SlowServer() { release(); }
-    SlowServer(const SlowServer&) = delete;
-    SlowServer& operator=(const SlowServer&) = delete;
+// How long a user may wait for the verdict of a folder that answers.
+constexpr int AnswerBound = 2000;
 
-    bool test(const QString& path) {
-        {
-            std::unique_lock lock(mutex_);
-            tested_ << path;
-            if (path == slowPath_) {
-                answered_.wait(lock, [this] { return released_; });
-                return false;
-            }
-        }
-        return FolderExists(path);
-    }
-    void release() {
-        {
-            const std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        answered_.notify_all();
-    }
-    [[nodiscard]] QStringList tested() {
-        const std::lock_guard lock(mutex_);
-        return tested_;
-    }
-
-private:
-    QString slowPath_;
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    bool released_ = false;
-    QStringList tested_;
-};
-
-// The threads of this process.
-int ThreadCount() {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
-                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                                .size());
-}
-
-// A server that does not answer holds the one worker: typing goes on, the clock's timer keeps
-// firing, no thread is made per keystroke, and once the server answers only the newest text is
-// tested; the late verdict is for a text that is gone and is not shown.
-TEST_F(ArchiveFolderTest, AHangingServerHoldsOneThreadAndOnlyTheNewestTextIsTested) {
-    auto server = std::make_shared<SlowServer>("//server/share/");
+// A share that does not answer holds its own thread only: typing a path under it holds that one
+// thread, no thread is made per keystroke, the clock's timer keeps firing, and a healthy folder
+// typed meanwhile gets its verdict at once. The hung share's late verdict is for a text that is
+// gone and is never shown.
+TEST_F(ArchiveFolderTest, AHungShareHoldsOnlyItselfAndTypingUnderItOneThread) {
+    auto server = std::make_shared<HungFolders>(QStringList{"//server/share/"});
     frmZeit& w = open();
-    w.setFolderTest([server](const QString& path) { return server->test(path); });
+    HungFolders::hold(w, server);
     const int threads = ThreadCount();
     QStringList shown; // every verdict that reached the help line
     QObject::connect(&w, &frmZeit::pathVerdictShown, [&] { shown << w.Erklaer->text(); });
 
     w.Pfad->setText("//server/share/");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server->tested().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->waiting() == 1; }, 5000));
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start(10);
+    QString typed = "//server/share/";
     for (int i = 0; i < 200; ++i) {
-        w.Pfad->setText(archive.path() + QStringLiteral("/%1").arg(i));
+        typed += QChar(u'a' + i % 26);
+        w.Pfad->setText(typed);
     }
-    w.Pfad->setText(archive.path() + "/");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000)) << "the timer stood still";
     EXPECT_LE(ThreadCount(), threads + 1);
+    EXPECT_EQ(server->waiting(), 1);
     EXPECT_TRUE(w.pathTestPending());
-    EXPECT_EQ(server->tested(), QStringList{"//server/share/"});
 
-    server->release();
-    waitForPathTest();
+    w.Pfad->setText(archive.path() + "/");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.pathTestPending(); }, AnswerBound))
+        << "the healthy folder waited behind the hung share";
     EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
     EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), frmZeit::windowTextColour());
-    EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}));
-    // The server's late "missing" was for a text that is gone: never shown, not even briefly.
+    EXPECT_EQ(server->waiting(), 1);
+    EXPECT_EQ(server->tested(), (QStringList{"//server/share/", archive.path() + "/"}))
+        << "a text typed under the hung share was tested before it answered";
+
+    server->answer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadCount() <= threads; }, 5000));
+    QTest::qWait(50);
+    // The share's late verdicts were for texts that are gone: never shown, not even briefly.
     EXPECT_EQ(shown, QStringList{"Pfad ok."});
-    EXPECT_LE(ThreadCount(), threads + 1);
+    EXPECT_EQ(w.Erklaer->text(), "Pfad ok.");
 }
 
-// Clicks on the folder picture while a hanging server holds the worker: the newest one opens the
-// folder once the server answers, and nothing stays pending for the clicks it replaced.
-TEST_F(ArchiveFolderTest, ClicksThatWaitedForAHangingServerOpenTheFolderOnce) {
-    auto server = std::make_shared<SlowServer>("//server/share/");
+// Four hung shares hold four threads; a fifth folder gets none, and when no thread frees within
+// 2 s its verdict says that it does not answer, naming it. When a share answers, the threads end
+// and the next text is tested again.
+TEST_F(ArchiveFolderTest, BeyondFourHungSharesAFolderIsToldNotToAnswer) {
+    const QStringList shares{"//a/share/", "//b/share/", "//c/share/", "//d/share/", "//e/share/"};
+    auto servers = std::make_shared<HungFolders>(shares);
     frmZeit& w = open();
-    w.show();
-    w.setFolderTest([server](const QString& path) { return server->test(path); });
-    w.Pfad->setText("//server/share/");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->tested().size() == 1; }, 5000));
-    w.Pfad->setText(archive.path() + "/");
-    for (int i = 0; i < 3; ++i) {
-        QTest::mouseClick(w.Ordner, Qt::LeftButton);
+    HungFolders::hold(w, servers);
+    const int threads = ThreadCount();
+    for (int i = 0; i < 4; ++i) {
+        w.Pfad->setText(shares[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return servers->waiting() == i + 1; }, 5000))
+            << shares[i].toStdString() << " waited behind another share";
     }
-    EXPECT_TRUE(w.archiveWorkPending());
-    EXPECT_TRUE(world.openedUrls.empty());
+    EXPECT_EQ(ThreadCount(), threads + 4);
+    const struct {
+        const char* name;
+        QString path;
+    } rows[] = {{"a fifth hung share", shares[4]}, {"a healthy folder", archive.path() + "/"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.Pfad->setText(row.path);
+        QTest::qWait(200);
+        EXPECT_TRUE(w.pathTestPending()) << "told before 2 s";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.pathTestPending(); }, 5000));
+        EXPECT_EQ(w.Erklaer->text(), "Der Ablageordner " + row.path + " antwortet nicht.");
+        EXPECT_EQ(w.Pfad->palette().color(QPalette::Text), QColor(255, 0, 0));
+        EXPECT_EQ(ThreadCount(), threads + 4);
+    }
+    EXPECT_EQ(servers->tested(), shares.first(4));
 
-    server->release();
-    waitForArchive(w);
-    EXPECT_EQ(world.openedUrls, QStringList{FolderUrl(archive.path() + "/").toString()});
+    servers->answer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadCount() <= threads; }, 5000));
+    typePath(w, archive.path() + "//");
+    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein „/“ !");
+}
+
+// Clicks on the folder picture while its share hangs: the folder opens once when the share
+// answers, and nothing stays pending for the clicks it replaced. A share that answers after
+// Pfad names another folder opens nothing.
+TEST_F(ArchiveFolderTest, ClicksThatWaitedForAHungShareOpenTheFolderOnce) {
+    const QString share = archive.path() + "/share/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    const struct {
+        const char* name;
+        bool pathChanged;
+    } rows[] = {{"the share still in Pfad", false}, {"Pfad changed meanwhile", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.openedUrls.clear();
+        auto server = std::make_shared<HungFolders>(QStringList{share});
+        frmZeit& w = open();
+        w.show();
+        HungFolders::hold(w, server);
+        typePath(w, "");
+        w.Pfad->setText(share);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->waiting() == 1; }, 5000));
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(w.Ordner, Qt::LeftButton);
+        }
+        EXPECT_TRUE(w.archiveWorkPending());
+        if (row.pathChanged) {
+            typePath(w, archive.path() + "/");
+        }
+        EXPECT_TRUE(world.openedUrls.empty());
+
+        server->answer();
+        waitForArchive(w);
+        EXPECT_EQ(world.openedUrls,
+                  row.pathChanged ? QStringList{} : QStringList{FolderUrl(share).toString()});
+        closeWindow();
+    }
 }
 
 TEST_F(ArchiveFolderTest, TheNewestKeystrokeIsTested) {
-    auto server = std::make_shared<SlowServer>("//nie/");
+    auto server = std::make_shared<HungFolders>(QStringList{"//nie/"});
     frmZeit& w = open();
-    w.setFolderTest([server](const QString& path) { return server->test(path); });
+    HungFolders::hold(w, server);
     w.cmd_Ablage_Click();
     w.show();
     w.Pfad->clear();
@@ -182,7 +202,8 @@ TEST_F(ArchiveFolderTest, TheNewestKeystrokeIsTested) {
     EXPECT_EQ(w.Erklaer->text(), "Pfad existiert nicht !!!");
     QTest::keyClick(w.Pfad, 'p');
     waitForPathTest();
-    EXPECT_EQ(w.Erklaer->text(), "Backslash nicht vergessen");
+    EXPECT_EQ(w.Erklaer->text(),
+              "Ohne „/“ am Ende wird die Liste im Ordner darüber gespeichert: /tmpKW52_user1.xls");
 }
 
 TEST_F(ArchiveFolderTest, AblageOpensTheFieldAndXStoresThePathAtOnce) {

@@ -12,7 +12,10 @@ namespace {
 class FakeAwayNotes : public AwayNotes {
 public:
     std::optional<Arrival> arrival() override { return known; }
-    void clear() override { ++cleared; }
+    void clear() override {
+        ++cleared;
+        known.reset();
+    }
 
     std::optional<Arrival> known;
     int cleared = 0;
@@ -131,6 +134,37 @@ TEST_F(AwayEntryTest, ClearAllForgetsTheTimesAway) {
     world.messages.answers = {Answer::Yes};
     w.cmdAll_Click();
     EXPECT_EQ(notes.cleared, 1);
+}
+
+// An arrival told in the sheet belongs to its day: after "clear all" erased it, or past midnight
+// with nothing known of the new day, no line still tells it.
+TEST_F(AwayEntryTest, NoLineTellsAnArrivalThatIsNoLongerKnown) {
+    const struct {
+        const char* name;
+        bool clearAll; // else the day changes
+    } rows[] = {{"after clear all", true}, {"after midnight", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        world.setTime(9, 12, 30);
+        notes.known = Arrival{At(7, 58), ArrivalSource::FirstStart};
+        frmZeit& w = open();
+        w.show();
+        QTest::mouseClick(w.Label1, Qt::RightButton);
+        ASSERT_EQ(w.lblInfo2->text(), "Ankunft: 07:58 (erster Start heute)");
+        if (row.clearAll) {
+            world.messages.answers = {Answer::Yes};
+            QTest::mouseClick(w.cmdAll, Qt::LeftButton);
+            ASSERT_EQ(notes.cleared, 1);
+        } else {
+            notes.known.reset();
+            world.setTime(0, 10, 0);
+            QTest::mouseClick(w.Label1, Qt::RightButton);
+        }
+        EXPECT_FALSE(w.lblInfo2->text().contains("Ankunft")) << w.lblInfo2->text().toStdString();
+        EXPECT_FALSE(w.Erklaer->text().contains("Ankunft")) << w.Erklaer->text().toStdString();
+        notes.cleared = 0;
+        closeWindow();
+    }
 }
 
 } // namespace

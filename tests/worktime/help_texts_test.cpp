@@ -43,11 +43,13 @@ TEST_F(HelpTest, EveryControlOfTheTableExplainsItself) {
         {"Label2", "aktuelle Uhrzeit für Verlassen eintragen"},
         {"lblDel", "Hier können Sie alle Einträge löschen"},
         {"cmd_Ablage", "Ort der Ablage festlegen. Achten Sie auf die korrekte Schreibweise und "
-                       "schließen Sie den Pfad mit \\"},
+                       "schließen Sie den Pfad mit /"},
         {"lblX", "Pfad schließen und speichern."},
         {"Ordner", "Ordner der abgespeicherten Dateien öffnen"},
-        {"cmd_Liste", "mit diesem Schalter Erstellen Sie eine Excel Datei in G:\\PM_Archiv\\ mit "
-                      "einer Auflistung der Stunden und der Tätigkeit."},
+        // The archive folder in use, the default's share here.
+        {"cmd_Liste",
+         "mit diesem Schalter Erstellen Sie eine Excel Datei in //fileserver/PM_Archiv/ "
+         "mit einer Auflistung der Stunden und der Tätigkeit."},
         {"cmdAll", "Mit diesem Schalter können Sie das Programm wieder in den Ursprungszustand "
                    "zurückversetzen. Dazu werden die Registrierungseinträge des Programmes für "
                    "das Zeitformular gelöscht."},
@@ -68,6 +70,30 @@ TEST_F(HelpTest, EveryControlOfTheTableExplainsItself) {
         EXPECT_EQ(w.Erklaer->text(), row.text);
     }
     EXPECT_EQ(HelpTexts().size(), 14U);
+}
+
+// The list button names the folder the list goes into: the one Pfad names, or the folder above
+// for a text without its final "/".
+TEST_F(HelpTest, TheListButtonNamesTheFolderInUse) {
+    const struct {
+        const char* name;
+        QString path;
+        QString folder;
+    } rows[] = {
+        {"with its separator", "/srv/Archiv/", "/srv/Archiv/"},
+        {"without", "/srv/Archiv", "/srv/"},
+        {"separator twice", "/srv/Archiv//", "/srv/Archiv//"},
+    };
+    frmZeit& w = openShown();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.Pfad->setText(row.path);
+        waitForPathTest();
+        pointAt(w.cmd_Liste);
+        EXPECT_EQ(w.Erklaer->text(), "mit diesem Schalter Erstellen Sie eine Excel Datei in " +
+                                         row.folder +
+                                         " mit einer Auflistung der Stunden und der Tätigkeit.");
+    }
 }
 
 TEST_F(HelpTest, TheLastWriterWins) {

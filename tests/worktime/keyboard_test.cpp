@@ -6,7 +6,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QFile>
 #include <QTest>
+
+#include <initializer_list>
 
 namespace uhr::test {
 namespace {
@@ -88,6 +92,153 @@ TEST_F(KeyboardTest, EscapeClosesThePathFieldAndStoresThePath) {
     EXPECT_FALSE(w.Pfad->isVisible());
     EXPECT_FALSE(w.lblX->isVisible());
     EXPECT_EQ(stored(ZeitKey::Pfad), "/tmp/");
+}
+
+// Typed as X11 delivers it: each character a key press with its text, the blank as Key_Space
+// with " " (what a button takes as its press).
+void TypeAsX11(QWidget* to, const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : to;
+        const Qt::Key key = c == u' ' ? Qt::Key_Space : static_cast<Qt::Key>(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::KeyAction::Click, focus, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// Where the keyboard goes when the week's list hides on a click: to the description clicked
+// through it, else back to the field the user had, never to a button; the text typed next lands
+// there and no blank presses "clear all" or "löschen".
+TEST_F(KeyboardTest, TheListHidesAndTheKeyboardGoesToAFieldNeverToAButton) {
+    const struct {
+        const char* name;
+        int row;           // the description under the click, or -1: the frame's free area
+        QWidget* expected; // filled in below
+    } rows[] = {{"a covered description", 1, nullptr}, {"free space under the list", -1, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmZeit& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        world.messages.answers = {Answer::Yes, Answer::Yes};
+        const QString before = w.Text1[1]->text();
+        QTest::mouseClick(w.Text1[0], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w.Text1[0]);
+        QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+        waitForArchive(w);
+        static_cast<void>(takeMessages());
+        ASSERT_TRUE(w.List1->isVisible());
+
+        QLineEdit* target = row.row >= 0 ? w.Text1[static_cast<std::size_t>(row.row)] : w.Text1[0];
+        // The middle of the description, or the gap above it, both under the list.
+        QPoint at = row.row >= 0 ? target->mapTo(&w, target->rect().center())
+                                 : w.Text1[1]->mapTo(&w, QPoint(40, -2));
+        ASSERT_TRUE(w.List1->geometry().contains(at)) << "the point is not under the list";
+        if (row.row < 0) {
+            ASSERT_EQ(w.Frame3->childAt(w.Frame3->mapFrom(&w, at)), nullptr) << "not free";
+        }
+        QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {},
+                          w.List1->viewport()->mapFrom(&w, at));
+        EXPECT_FALSE(w.List1->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), target)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+
+        TypeAsX11(&w, "Termin mit Kunde");
+        EXPECT_TRUE(takeMessages().empty()) << "a blank pressed a button";
+        EXPECT_TRUE(target->text().contains("Termin mit Kunde")) << target->text().toStdString();
+        if (row.row >= 0) {
+            EXPECT_EQ(target->text().remove("Termin mit Kunde"), before);
+        }
+        closeWindow();
+        EXPECT_TRUE(QFile::exists(zeitFile()));
+    }
+}
+
+// The archive folder's field closes by its X or Escape: the keyboard goes back to the field the
+// user had last before it was opened (the arrival's hour where the load put it, when only buttons
+// had it since), never along the Tab chain to a button.
+TEST_F(KeyboardTest, TheArchiveFieldClosesAndTheKeyboardGoesBackToAField) {
+    const struct {
+        const char* name;
+        bool fieldBefore;
+        bool byEscape;
+    } rows[] = {{"X, a field before", true, false},
+                {"Escape, a field before", true, true},
+                {"X, no field before", false, false},
+                {"Escape, no field before", false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmZeit& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        world.messages.answers = {Answer::Yes, Answer::Yes};
+        if (row.fieldBefore) {
+            w.txt_KTRAEGER[2]->setFocus(Qt::MouseFocusReason);
+        } else {
+            w.lblDel->setFocus(Qt::TabFocusReason);
+        }
+        w.cmd_Ablage->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.cmd_Ablage, Qt::Key_Space);
+        ASSERT_TRUE(w.Pfad->isVisible());
+        w.Pfad->setFocus(Qt::TabFocusReason);
+        if (row.byEscape) {
+            QTest::keyClick(w.Pfad, Qt::Key_Escape);
+        } else {
+            w.lblX->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w.lblX, Qt::Key_Return);
+        }
+        ASSERT_FALSE(w.Pfad->isVisible());
+        QWidget* expected = row.fieldBefore ? static_cast<QWidget*>(w.txt_KTRAEGER[2]) : w.kommt_h;
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+        TypeAsX11(&w, "a b");
+        EXPECT_TRUE(takeMessages().empty()) << "a blank pressed a button";
+        closeWindow();
+    }
+}
+
+// The export disables its button while the folder is waited for: pressed by the keyboard, the
+// button hands the keyboard back to a field, not on to the small clock or the exit picture.
+TEST_F(KeyboardTest, TheListButtonPressedByKeyHandsTheKeyboardToAField) {
+    const QString share = "//server/share/";
+    auto hung = std::make_shared<HungFolders>(QStringList{share});
+    frmZeit& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    HungFolders::hold(w, hung);
+    w.Pfad->setText(share);
+    w.Text1[3]->setFocus(Qt::MouseFocusReason);
+    w.cmd_Liste->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.cmd_Liste, Qt::Key_Space);
+    ASSERT_FALSE(w.cmd_Liste->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[3]);
+    TypeAsX11(&w, " x");
+    EXPECT_TRUE(w.Text1[3]->text().contains(" x")) << w.Text1[3]->text().toStdString();
+    EXPECT_TRUE(clock.moves.empty()) << "a blank fetched the clock";
+    EXPECT_TRUE(w.isVisible());
+    hung->answer();
+    waitForArchive(w);
+}
+
+// Every label and picture that acts as a button shows when it has the keyboard, also when the
+// program put it there (no key moved the focus).
+TEST_F(KeyboardTest, TheLabelsAndPicturesThatActAsButtonsShowTheFocus) {
+    frmZeit& w = open();
+    w.cmd_Ablage_Click();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.Label1, w.Label2, w.lblDel, w.cmdAll, w.lblX, w.Ordner, w.Image1, w.imgClock}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        w.Text1[0]->setFocus(Qt::OtherFocusReason);
+        const QImage without = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage with = control->grab().toImage();
+        EXPECT_NE(with, without) << "no mark of the focus";
+    }
 }
 
 } // namespace

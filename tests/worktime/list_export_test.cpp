@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -422,7 +423,8 @@ TEST_F(ListExportTest, AFolderThatDoesNotAnswerFreezesNothing) {
 
 // The list asked for before the close is written when the folder answers while the close waits,
 // and the close tells so itself: the window may be gone right after. The folder answers as the
-// close begins, or only a while into the wait, which the close must sit out.
+// close begins, or only a while into the wait, which the close must sit out. The close ends as
+// soon as the list is saved, not when its bound is reached.
 TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
     const struct {
         const char* name;
@@ -438,6 +440,7 @@ TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
         w.show();
         auto held = std::make_shared<HeldFolder>();
         held->holdFor(w, held);
+        w.setExportWaitAtClose(std::chrono::seconds(30));
         QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held->asked() == 1; }, 5000));
         std::thread answer;
@@ -449,7 +452,11 @@ TEST_F(ListExportTest, TheCloseWaitsForTheExportAndTellsThatTheListWasSaved) {
         });
         w.installEventFilter(&answerAtClose);
 
+        QElapsedTimer closing;
+        closing.start();
         w.close();
+        // Far below the bound: a close that sat out its 30 s missed the export's end.
+        EXPECT_LT(closing.elapsed(), 10000);
         if (answer.joinable()) {
             answer.join();
         }
@@ -542,6 +549,66 @@ TEST_F(ListExportTest, AtTheProgramsEndTheHungExportIsToldWhereSomeoneReadsIt) {
     }
 }
 
+// A share that hangs holds only itself: after Pfad moved from it to a healthy folder, the list
+// is written there at once and the report names that folder; the close then tells nothing of
+// the share, which still hangs.
+TEST_F(ListExportTest, AHungShareDoesNotHoldTheListForAnotherFolder) {
+    const QString share = folder + "share/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    frmZeit& w = open();
+    w.show();
+    auto hung = std::make_shared<HungFolders>(QStringList{share});
+    HungFolders::hold(w, hung);
+    w.Pfad->setText(share);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    w.Pfad->setText(folder);
+
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.archiveWorkPending(); }, AnswerBound))
+        << "the list waited behind the hung share";
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+    EXPECT_EQ(hung->waiting(), 1);
+
+    w.close();
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_FALSE(QFile::exists(share + "KW23_user1.xls"));
+}
+
+// Four shares that hang hold four threads: a list for a fifth folder gets no thread, and when
+// none frees within 2 s the user is told that it was not saved, naming that folder; the button
+// takes the next click.
+TEST_F(ListExportTest, BeyondFourHungSharesTheListIsToldNotSaved) {
+    const QStringList shares{"//a/share/", "//b/share/", "//c/share/", "//d/share/"};
+    frmZeit& w = open();
+    w.show();
+    auto hung = std::make_shared<HungFolders>(shares);
+    HungFolders::hold(w, hung);
+    for (int i = 0; i < 4; ++i) {
+        w.Pfad->setText(shares[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == i + 1; }, 5000));
+    }
+    w.Pfad->setText(folder);
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_TRUE(takeMessages().empty()) << "told before 2 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.messages.shown.empty(); }, 5000));
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                                 folder + " antwortet nicht.");
+    EXPECT_TRUE(w.cmd_Liste->isEnabled());
+    EXPECT_FALSE(w.archiveWorkPending());
+    EXPECT_FALSE(QFile::exists(listFile()));
+
+    hung->answer();
+    waitForPathTest();
+    exportList(w);
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+}
+
 // A calc while the export waits changes the table, not the list: the file holds the values of
 // the click, the list shows them, and the report says of which moment they are.
 TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportSaysOfWhen) {
@@ -565,7 +632,7 @@ TEST_F(ListExportTest, ACalcWhileTheFolderIsWaitedForIsNotInTheListAndTheReportS
     EXPECT_EQ(listLines(w).join("\r\n").toLatin1() + "\r\n", ExampleList);
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert (Stand 10:51)");
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert (Stand 10:51:07)");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -136,7 +137,7 @@ TEST_F(WeekOverviewTest, TheUsersListsOfTheYearWithTheirTargetAndSum) {
     frmZeit& w = openSheet();
     ASSERT_NE(openOverview(w), nullptr);
     EXPECT_TRUE(w.weekOverview()->isVisible());
-    EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht");
+    EXPECT_EQ(w.weekOverview()->windowTitle(), "Wochenübersicht 2026");
     EXPECT_TRUE(world.openedUrls.empty()) << "a right press opened the folder";
 
     auto* table = w.weekOverview()->findChild<QTableWidget*>();
@@ -203,7 +204,7 @@ TEST_F(WeekOverviewTest, TheChartBoundsWhatItIsGiven) {
     data.dailyTarget = 1e11;
     data.weeks.push_back({1, {1e11, 8, 8, 8, 8}});
     data.weeks.push_back({2, {Inf, -Inf, std::nan(""), -1e17, 8}});
-    std::unique_ptr<QWidget> overview(library->createWindow(data));
+    std::unique_ptr<QWidget> overview(library->createWindow(data, {}));
     ASSERT_NE(overview, nullptr);
     QValueAxis* hours = HoursAxisOf(overview.get());
     ASSERT_NE(hours, nullptr);
@@ -337,7 +338,7 @@ TEST_F(WeekOverviewWindowTest, AWeekOfTheTargetIsZeroWithoutSign) {
 
 // An empty chart says why, and shows no axis.
 TEST_F(WeekOverviewWindowTest, AnEmptyOrMissingFolderIsNamed) {
-    write("KW05_user1.xls", List(5, 8), 2025); // last year's only
+    write("KW05_user1.xls", List(5, 8), 2024); // of two years ago only
     frmZeit& w = openSheet();
     QWidget* overview = openOverview(w);
     ASSERT_NE(overview, nullptr);
@@ -434,6 +435,118 @@ TEST_F(WeekOverviewWindowTest, TheYearOfAListAcrossNewYear) {
     }
 }
 
+QStringList WeeksShown(QWidget* overview) {
+    auto* table = overview->findChild<QTableWidget*>();
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        shown << Cell(table, r, 0);
+    }
+    return shown;
+}
+
+QString AccessibleNameOf(QWidget* overview, const char* button) {
+    auto* control = overview->findChild<QWidget*>(QString::fromLatin1(button));
+    return control != nullptr ? control->accessibleName() : QStringLiteral("(no button)");
+}
+
+// The title names the year shown; PageUp shows the year before, PageDown the year after, and the
+// two buttons, named with the years they show, do the same. A year asked for is shown also when
+// it has no list.
+TEST_F(WeekOverviewWindowTest, TheYearInTheTitleAndTheYearsBeforeAndAfter) {
+    write(ListName(1), List(1, 8));
+    write(ListName(5), List(5, 8), 2025);
+    write(ListName(6), List(6, 9), 2025);
+    frmZeit& w = openSheet();
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QString year;
+        QStringList weeks;
+    } rows[] = {
+        {"opened", [] {}, "2026", {"KW 01"}},
+        {"PageUp",
+         [&] { QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_PageUp); },
+         "2025",
+         {"KW 05", "KW 06"}},
+        {"PageDown",
+         [&] { QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_PageDown); },
+         "2026",
+         {"KW 01"}},
+        {"the button after",
+         [&] { QTest::mouseClick(overview->findChild<QWidget*>("yearAfter"), Qt::LeftButton); },
+         "2027",
+         {}},
+        {"the button before",
+         [&] { QTest::mouseClick(overview->findChild<QWidget*>("yearBefore"), Qt::LeftButton); },
+         "2026",
+         {"KW 01"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        waitForArchive(w);
+        ASSERT_EQ(w.weekOverview(), overview);
+        EXPECT_EQ(overview->windowTitle(), "Wochenübersicht " + row.year);
+        EXPECT_EQ(WeeksShown(overview), row.weeks);
+        const int year = row.year.toInt();
+        EXPECT_EQ(AccessibleNameOf(overview, "yearBefore"),
+                  QStringLiteral("Vorjahr %1").arg(year - 1));
+        EXPECT_EQ(AccessibleNameOf(overview, "yearAfter"),
+                  QStringLiteral("Folgejahr %1").arg(year + 1));
+        if (row.weeks.isEmpty()) {
+            EXPECT_EQ(EmptyChartText(overview),
+                      QStringLiteral("Keine Wochenlisten für %1 im Ablageordner %2.")
+                          .arg(row.year, folder));
+        }
+    }
+    closeWindow();
+}
+
+// In the first days of a year without a list yet, the overview opens on the year before when
+// that has lists, with its balance; once the new year has a list, or when neither has, on the
+// new year.
+TEST_F(WeekOverviewWindowTest, EarlyInJanuaryTheYearBeforeWithItsBalance) {
+    const struct {
+        const char* name;
+        bool newYearsList;
+        bool oldYearsLists;
+        QString year;
+        QStringList weeks;
+    } rows[] = {
+        {"only last year's lists", false, true, "2026", {"KW 51", "KW 52", "KW 53"}},
+        {"a list of the new year", true, true, "2027", {"KW 01"}},
+        {"no list at all", false, false, "2027", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile::remove(folder + name);
+        }
+        if (row.oldYearsLists) {
+            for (int week = 51; week <= 53; ++week) {
+                write(ListName(week), List(week, 9), 2026);
+            }
+        }
+        if (row.newYearsList) {
+            writeOn(ListName(1), List(1, 8), QDate(2027, 1, 4));
+        }
+        setToday(QDate(2027, 1, 4));
+        frmZeit& w = openSheet();
+        QWidget* overview = openOverview(w);
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->windowTitle(), "Wochenübersicht " + row.year);
+        EXPECT_EQ(WeeksShown(overview), row.weeks);
+        if (row.year == "2026") {
+            // Three weeks of 45 hours against 40: the balance of the year.
+            EXPECT_EQ(Cell(overview->findChild<QTableWidget*>(), 2, 3), "15,00");
+        }
+        closeWindow();
+    }
+}
+
 // The program finds the overview's library beside itself under whatever prefix it was installed
 // to, in the library folder of the platform's multiarch layout or in the plain one, before the
 // folder the build was configured for.
@@ -484,8 +597,8 @@ TEST(WeekOverviewFolders, TheLibraryIsLoadedFromAnotherPrefix) {
     }
 }
 
-// A folder test that waits until released: it holds the archive folder's worker, as a share that
-// does not answer would.
+// A folder test that waits until released, one test at a time: it holds the archive folder's
+// thread, as a share that does not answer would.
 class HeldWorker {
 public:
     bool test(const QString& path) {
@@ -520,54 +633,138 @@ TEST_F(WeekOverviewTest, AProgressTextWhileManyListsAreRead) {
     for (int week = 1; week <= 8; ++week) {
         write(QStringLiteral("KW%1_user1.xls").arg(week, 2, 10, QChar(u'0')), List(week, 8));
     }
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
+    frmZeit& w = openSheet();
     auto held = std::make_shared<HeldWorker>();
     w.setFolderTest([held](const QString& path) { return held->test(path); });
 
-    // Path tests that wait until released keep the worker busy before, between and after the
-    // two steps of the overview (the names, then the lists).
-    w.Pfad->setText(folder + "x");
+    // The names' look waits for the folder; a path test of the same folder queues behind it and
+    // holds the folder's thread between the two steps of the overview (the names, the lists).
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
-    w.Pfad->setText(folder);                      // waits behind the first
-    QTest::mouseClick(w.Ordner, Qt::RightButton); // the names' look behind that
+    w.Pfad->setText(folder + "/");
     held->releaseOne();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 2; }, 10000));
-    w.Pfad->setText(folder + "/"); // behind the names' look, before the reading
-    held->releaseOne();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return w.Erklaer->text() == "Die Wochenlisten werden gelesen (8) …"; }, 10000));
-    EXPECT_EQ(w.weekOverview(), nullptr);
+    ASSERT_NE(w.weekOverview(), nullptr);
+    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 0);
     held->releaseOne();
     waitForArchive(w);
-    ASSERT_NE(w.weekOverview(), nullptr);
     EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 8);
-    // The last path test's verdict came meanwhile and stays.
-    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein Backslash !");
+    // The path test's verdict came meanwhile and stays.
+    EXPECT_EQ(w.Erklaer->text(), "bitte nur ein „/“ !");
     closeWindow();
 }
 
-// A year's lists are shown within a few seconds of the folder answering: the reading waits for
-// nothing but the folder.
-TEST_F(WeekOverviewTest, AYearOfListsIsShownSoonAfterTheFolderAnswers) {
+// On a share that hangs the window opens at the press and says that the folder is read; after
+// 5 s without an answer it says that the folder does not answer, and it fills in when the folder
+// answers while it is open. A year's lists are shown within a few seconds of the answer.
+TEST_F(WeekOverviewWindowTest, OnAHungShareTheWindowOpensAtOnceAndFillsInLater) {
     for (int week = 1; week <= 53; ++week) {
         write(ListName(week), List(week, 7));
     }
-    frmZeit& w = open();
-    w.setWeekOverviewFolders({QStringLiteral(UHR_TEST_PLUGIN_DIR)});
-    w.show();
-    auto held = std::make_shared<HeldWorker>();
-    w.setFolderTest([held](const QString& path) { return held->test(path); });
-    w.Pfad->setText(folder + "/"); // the folder does not answer: its test holds the worker
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 10000));
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(QStringList{folder});
+    HungFolders::hold(w, hung);
     QTest::mouseClick(w.Ordner, Qt::RightButton);
-    EXPECT_EQ(w.weekOverview(), nullptr);
-    held->releaseOne();
-    // Generous: reading 53 small files takes milliseconds.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() != nullptr; }, 5000))
-        << "the overview did not open within 5 s of the folder answering";
-    EXPECT_EQ(w.weekOverview()->findChild<QTableWidget*>()->rowCount(), 53);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr) << "no window at the press";
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(overview->windowTitle(), "Wochenübersicht 2026");
+    const QString reading = "Der Ablageordner " + folder + " wird gelesen …";
+    const QString silent = "Der Ablageordner " + folder + " antwortet nicht.";
+    EXPECT_EQ(EmptyChartText(overview), reading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    QTest::qWait(1000); // well within the 5 s
+    EXPECT_EQ(EmptyChartText(overview), reading);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EmptyChartText(overview) == silent; }, 10000))
+        << "still: " << EmptyChartText(overview).toStdString();
+    EXPECT_EQ(overview->findChild<QTableWidget*>()->rowCount(), 0);
+
+    hung->answer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return overview->findChild<QTableWidget*>()->rowCount() == 53; }, 5000))
+        << "the overview did not fill in within 5 s of the folder answering";
+    EXPECT_EQ(EmptyChartText(overview), "");
+    EXPECT_TRUE(overview->findChild<QChartView*>()->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(EmptyChartText(overview), "") << "the silence came after the answer";
+    closeWindow();
+}
+
+// Four shares that hang hold every thread: the overview of a fifth folder gets none, and when
+// none frees within 2 s the window says at once that the folder does not answer.
+TEST_F(WeekOverviewWindowTest, BeyondFourHungSharesTheOverviewSaysTheFolderDoesNotAnswer) {
+    write(ListName(1), List(1, 8));
+    const QStringList shares{"//a/share/", "//b/share/", "//c/share/", "//d/share/"};
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(shares);
+    HungFolders::hold(w, hung);
+    for (int i = 0; i < 4; ++i) {
+        w.Pfad->setText(shares[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == i + 1; }, 5000));
+    }
+    w.Pfad->setText(folder);
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(EmptyChartText(overview), "Der Ablageordner " + folder + " wird gelesen …");
+    // Given up after 2 s without a thread: said then, not only when the 5 s are over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.archiveWorkPending(); }, 10000));
+    EXPECT_EQ(EmptyChartText(overview), "Der Ablageordner " + folder + " antwortet nicht.");
+    hung->answer();
+    waitForPathTest();
+    closeWindow();
+}
+
+// Escape closes the overview while the share hangs, without waiting for it; the answer that
+// comes later opens nothing.
+TEST_F(WeekOverviewWindowTest, EscapeClosesTheOverviewWhileTheShareHangs) {
+    write(ListName(1), List(1, 8));
+    frmZeit& w = openSheet();
+    auto hung = std::make_shared<HungFolders>(QStringList{folder});
+    HungFolders::hold(w, hung);
+    QTest::mouseClick(w.Ordner, Qt::RightButton);
+    QWidget* overview = w.weekOverview();
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overview));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    QTest::keyClick(overview->findChild<QTableWidget*>(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.weekOverview() == nullptr; }, 1000))
+        << "Escape waited for the share";
+    hung->answer();
+    waitForArchive(w);
+    QTest::qWait(50);
+    EXPECT_EQ(w.weekOverview(), nullptr) << "the late answer opened the window again";
+    closeWindow();
+}
+
+// A Pfad without its final "/": the export writes into the folder above with the text's last
+// part before the name, and the overview reads the list just saved there, not the folder the
+// text names.
+TEST_F(WeekOverviewWindowTest, WithoutTheFinalSeparatorTheOverviewReadsWhereTheExportWrites) {
+    const QString arch = folder + "arch";
+    ASSERT_TRUE(QDir().mkpath(arch));
+    writeOn("arch/" + ListName(22), List(22, 8),
+            QDate(2026, 5, 29)); // inside: not the list's place
+    preset(ZeitKey::Pfad, arch);
+    frmZeit& w = openSheet();
+    exportList(w);
+    const QString saved = folder + "arch" + ListName(23);
+    ASSERT_TRUE(QFile::exists(saved)) << "the export wrote elsewhere";
+    // Written on the pinned day, not this machine's.
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 6, 3), QTime(12, 0)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    static_cast<void>(takeMessages());
+
+    QWidget* overview = openOverview(w);
+    ASSERT_NE(overview, nullptr);
+    auto* table = overview->findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(Cell(table, 0, 0), "KW 23");
     closeWindow();
 }
 

@@ -1,8 +1,13 @@
 #include "tests/worktime/work_time_fixture.h"
 
+#include "platform/blocking_worker.h"
+#include "platform/folder_access.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -68,6 +73,49 @@ void WorkTimeTest::waitForArchive(const frmZeit& w) {
 
 std::vector<RecordingMessages::Shown> WorkTimeTest::takeMessages() {
     return std::exchange(world.messages.shown, {});
+}
+
+bool HungFolders::test(const QString& path) {
+    {
+        std::unique_lock lock(mutex_);
+        tested_ << path;
+        const std::string name = path.toStdString();
+        const bool hangs = std::any_of(hung_.begin(), hung_.end(), [&name](const QString& hung) {
+            return BlockingWorker::SameOrUnder(name, hung.toStdString());
+        });
+        if (hangs) {
+            ++waiting_;
+            changed_.wait(lock, [this] { return answered_; });
+            --waiting_;
+        }
+    }
+    return FolderExists(path);
+}
+
+void HungFolders::answer() {
+    const std::lock_guard lock(mutex_);
+    answered_ = true;
+    changed_.notify_all();
+}
+
+QStringList HungFolders::tested() {
+    const std::lock_guard lock(mutex_);
+    return tested_;
+}
+
+int HungFolders::waiting() {
+    const std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
+void HungFolders::hold(frmZeit& w, const std::shared_ptr<HungFolders>& folders) {
+    w.setFolderTest([folders](const QString& path) { return folders->test(path); });
+}
+
+int ThreadCount() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
 }
 
 ArchiveWeekTest::ArchiveWeekTest(const QString& target) {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -61,6 +63,36 @@ protected:
     QTemporaryDir archive;
     QString folder; // the archive folder as Pfad holds it, with its separator
 };
+
+// The tests' stand-in for shares that stop answering: the folder test of a path at or under one
+// of the hung folders waits until they answer again, as a stat on a hung network mount does;
+// other paths are tested at once. Records every path tested. Handed to a window by hold().
+class HungFolders {
+public:
+    explicit HungFolders(QStringList hung) : hung_(std::move(hung)) {}
+    ~HungFolders() { answer(); }
+    HungFolders(const HungFolders&) = delete;
+    HungFolders& operator=(const HungFolders&) = delete;
+
+    bool test(const QString& path);
+    // Every hung folder answers from now on.
+    void answer();
+    [[nodiscard]] QStringList tested();
+    // How many tests wait on a hung folder now.
+    [[nodiscard]] int waiting();
+    static void hold(frmZeit& w, const std::shared_ptr<HungFolders>& folders);
+
+private:
+    QStringList hung_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool answered_ = false;
+    int waiting_ = 0;
+    QStringList tested_;
+};
+
+// The threads of this process.
+[[nodiscard]] int ThreadCount();
 
 // Makes a folder refuse new entries while it lives: read-only, and for a user whom permissions
 // do not stop (root) also immutable. ok() is false when neither holds on this file system.
