@@ -109,15 +109,21 @@ void Uhr::setTop(double twips) {
 }
 
 void Uhr::setWidth(double twips) {
-    resize(applicablePixels(twips, services_.screenFor(geometry()).width()), height());
-    // A hidden window gets its resize event only when shown; the steps must run now.
-    if (size() != stepsSize_) {
-        resizeSteps();
-    }
+    setSide(applicablePixels(twips, services_.screenFor(geometry()).width()), height());
 }
 
 void Uhr::setHeight(double twips) {
-    resize(width(), applicablePixels(twips, services_.screenFor(geometry()).height()));
+    setSide(width(), applicablePixels(twips, services_.screenFor(geometry()).height()));
+}
+
+void Uhr::setSide(int width, int height) {
+    // The window manager has one size to choose, exactly the device pixels of this one.
+    const QSize before = size();
+    setFixedSize(width, height);
+    if (size() != before) {
+        RequestExactSize(*this);
+    }
+    // A hidden window gets its resize event only when shown; the steps must run now.
     if (size() != stepsSize_) {
         resizeSteps();
     }
@@ -179,6 +185,7 @@ void Uhr::Form_Load() {
 
     SetSkipTaskbar(*this);
     show();
+    RequestExactSize(*this);
     // The clock is on the screen first; the panel's controls are made when it is first opened.
     FlushWindowRequests();
     Rund();

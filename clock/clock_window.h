@@ -184,6 +184,8 @@ private:
     [[nodiscard]] bool onTopChecked() const;
     [[nodiscard]] bool loadWorkTimeChecked() const;
     [[nodiscard]] QString digitalCaption() const;
+    // Width and height in logical pixels, fixed: the window manager cannot change them.
+    void setSide(int width, int height);
     void resizeSteps();
     void Form_Unload();
     void armTimer();
