@@ -14,7 +14,8 @@ size_is() { [ "$(geometry "$1" | cut -d' ' -f3-)" = "$2" ]; }
 for row in "1 148 397" "1.25 185 496" "1.5 222 596" "1.75 259 695" "2 296 794"; do
     read -r scale side wide <<<"$row"
     note "scale $scale: $side x $side, the panel $wide x $side"
-    printf '[Optionen]\nchkArb.Value=0\n' >"$(settings_file uhr)"
+    # the widest offset, Samoa from Lord Howe, which the offset field shows whole
+    printf '[Optionen]\nchkArb.Value=0\ntxtWorldtime=-21,5\n' >"$(settings_file uhr)"
     QT_SCALE_FACTOR=$scale "$UHR" >>"$E2E_TMP/uhr.log" 2>&1 &
     E2E_APP=$!
     wait_for 10 find_window Uhr || fail "the clock was not mapped at scale $scale"
@@ -33,11 +34,9 @@ for row in "1 148 397" "1.25 185 496" "1.5 222 596" "1.75 259 695" "2 296 794"; 
         "$(awk -v a="$y" -v s="$scale" 'BEGIN { print int(a + 74 * s) }')" click 3
     wait_for 5 size_is "$clock" "$wide $side" ||
         fail "at scale $scale the open panel is $(geometry "$clock"), not $wide x $side"
-    if [ "$scale" = 1.75 ]; then
-        sleep 0.5
-        "$SHOT" "$SHOTS/panel_at_1.75.png" $((x - 10)) $((y - 10)) $((wide + 20)) $((side + 20)) ||
-            fail "no screenshot"
-    fi
+    sleep 0.5
+    "$SHOT" "$SHOTS/panel_at_$scale.png" $((x - 10)) $((y - 10)) $((wide + 20)) $((side + 20)) ||
+        fail "no screenshot"
     # "weiter" (the panel at 147 + 14, 3; 50 x 23 logical pixels) closes it
     xdotool mousemove "$(awk -v a="$x" -v s="$scale" 'BEGIN { print int(a + 186 * s) }')" \
         "$(awk -v a="$y" -v s="$scale" 'BEGIN { print int(a + 14 * s) }')" click 1
