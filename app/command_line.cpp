@@ -182,10 +182,9 @@ QStringList WithoutWindowSize(const QStringList& arguments) {
             }
             continue;
         }
-        const qsizetype equals = argument.indexOf(u'=');
         QString place;
-        if (equals >= 0) {
-            place = placeOf(argument.mid(equals + 1));
+        if (argument.contains(u'=')) {
+            place = placeOf(argument.mid(argument.indexOf(u'=') + 1));
         } else if (i + 1 < arguments.size()) {
             place = placeOf(arguments[++i]);
         }

@@ -293,12 +293,11 @@ bool RequestExactSize(QWidget& window) {
         return false;
     }
     // ICCCM's WM_SIZE_HINTS: flags, x, y, width, height, the minimum, the maximum, the
-    // increment, the aspects, the base size and the gravity, 18 numbers of 32 bits.
+    // increment, the aspects, the base size and the gravity, 18 numbers of 32 bits. A field
+    // counts only while its flag is set.
     constexpr std::uint32_t kResizeIncrement = 1U << 6;
     constexpr std::uint32_t kBaseSize = 1U << 8;
     constexpr std::size_t kFields = 18;
-    constexpr std::size_t kIncrement = 9;
-    constexpr std::size_t kBase = 15;
     const auto cookie = xcb_get_property(x11.connection, 0, x11.id, XCB_ATOM_WM_NORMAL_HINTS,
                                          XCB_ATOM_WM_SIZE_HINTS, 0, kFields);
     const Reply<xcb_get_property_reply_t> reply(
@@ -311,8 +310,6 @@ bool RequestExactSize(QWidget& window) {
     std::array<std::uint32_t, kFields> hints{};
     std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof(hints));
     hints[0] &= ~(kResizeIncrement | kBaseSize);
-    hints[kIncrement] = hints[kIncrement + 1] = 0;
-    hints[kBase] = hints[kBase + 1] = 0;
     xcb_change_property(x11.connection, XCB_PROP_MODE_REPLACE, x11.id, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints.data());
     // The size Qt asked for, in device pixels, as it scales a size.
