@@ -50,9 +50,8 @@ bool ActivateAtUsersRequest(QWidget& window);
 // increment of one logical pixel into X11's WM_NORMAL_HINTS (two device pixels at 1.75, with a
 // base of -2), and a window manager (openbox) rounds an odd size down to it: the hints are
 // written again without increment and base, and the size is asked for once more. Call it after
-// each change of the size. Elsewhere, and on a hidden window, it does nothing. True when the
-// hints were written.
-bool RequestExactSize(QWidget& window);
+// each change of the size. Elsewhere, and on a hidden window, it does nothing.
+void RequestExactSize(QWidget& window);
 
 // Sends the requests made so far (a window shown, moved) to the window system at once, so a window
 // appears before the program goes on with slower work. Does nothing where requests are not queued.

@@ -287,10 +287,10 @@ bool ActivateAtUsersRequest(QWidget& window) {
     return ActivationAtServerTime::instance().request(x11);
 }
 
-bool RequestExactSize(QWidget& window) {
+void RequestExactSize(QWidget& window) {
     X11Window x11;
     if (!window.isVisible() || !x11WindowOf(window, x11)) {
-        return false;
+        return;
     }
     // ICCCM's WM_SIZE_HINTS: flags, x, y, width, height, the minimum, the maximum, the
     // increment, the aspects, the base size and the gravity, 18 numbers of 32 bits. A field
@@ -305,7 +305,7 @@ bool RequestExactSize(QWidget& window) {
     if (!reply || reply->format != 32 ||
         static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) <
             kFields * sizeof(std::uint32_t)) {
-        return false;
+        return;
     }
     std::array<std::uint32_t, kFields> hints{};
     std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof(hints));
@@ -320,7 +320,6 @@ bool RequestExactSize(QWidget& window) {
     xcb_configure_window(x11.connection, x11.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          size.data());
     xcb_flush(x11.connection);
-    return true;
 }
 
 void FlushWindowRequests() {

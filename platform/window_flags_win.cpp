@@ -40,8 +40,8 @@ bool ActivateAtUsersRequest(QWidget& window) {
     return true;
 }
 
-bool RequestExactSize(QWidget&) {
-    return false; // Windows takes a window's size in device pixels as asked
+void RequestExactSize(QWidget&) {
+    // Windows takes a window's size in device pixels as asked.
 }
 
 void FlushWindowRequests() {}
