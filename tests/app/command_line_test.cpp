@@ -160,6 +160,9 @@ TEST(WithoutWindowSize, KeepsThePlaceOfAGeometryAndDropsItsSize) {
          {"uhr", "-title", "300x200", "-name", "-geometry"},
          {"uhr", "-title", "300x200", "-name", "-geometry"}},
         {"nothing after --", {"uhr", "--", "-geometry", "1x1"}, {"uhr", "--", "-geometry", "1x1"}},
+        {"after an option without a value",
+         {"uhr", "-reverse", "-geometry", "300x200+1+2"},
+         {"uhr", "-reverse", "-geometry", "+1+2"}},
         {"without its value at the end", {"uhr", "-geometry"}, {"uhr"}},
     };
     for (const auto& row : rows) {

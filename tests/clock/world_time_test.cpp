@@ -428,9 +428,19 @@ TEST_F(WorldTimeTest, PickingACityAndWhatIsStored) {
     tickAt(Utc("2026-12-25T09:00:01"));
     EXPECT_EQ(uhr.model().lbl_time.text, "14:30:01");
     EXPECT_EQ(uhr.model().lblStadt.text, "Colombo");
+    // picked two seconds before Sydney leaves summer time: the offset of the next second
+    const QDateTime change = Utc("2027-04-03T16:00:00");
+    world.setUtc(change.addSecs(-2));
+    uhr.txtStadt->setCurrentIndex(uhr.txtStadt->findText(QStringLiteral("Sydney")));
+    uhr.txtStadt_Click();
+    EXPECT_EQ(uhr.txtWorldtime->text(), "9");
+    tickAt(change.addSecs(-1));
+    EXPECT_EQ(uhr.model().lbl_time.text, "02:59:59");
+    uhr.txtStadt->setCurrentIndex(uhr.txtStadt->findText(QStringLiteral("Colombo")));
+    uhr.txtStadt_Click();
     uhr.close();
     SettingsStore fresh(world.config.path());
-    EXPECT_EQ(readSetting(fresh, UhrKey::txtWorldtime), "4,5");
+    EXPECT_EQ(readSetting(fresh, UhrKey::txtWorldtime), "3,5");
     EXPECT_EQ(readSetting(fresh, UhrKey::txtStadt), "Colombo");
 }
 
