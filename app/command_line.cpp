@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace uhr {
@@ -48,6 +51,12 @@ constexpr QtOption QtOptions[] = {
 QString optionName(const QString& argument) {
     QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
     return name.left(name.indexOf(u'='));
+}
+
+bool takesValue(const QString& name) {
+    return std::any_of(std::begin(QtOptions), std::end(QtOptions), [&name](const QtOption& known) {
+        return known.takesValue && name == QLatin1String(known.name);
+    });
 }
 
 // The argument as the user gave it that holds the option of that name.
@@ -144,6 +153,44 @@ QStringList WithPlatform(const QStringList& arguments, const QString& platform) 
             continue;
         }
         result << argument;
+    }
+    return result;
+}
+
+QStringList WithoutWindowSize(const QStringList& arguments) {
+    // X's geometry: [=][WIDTHxHEIGHT][{+-}X{+-}Y]; the place begins at the first sign.
+    auto placeOf = [](const QString& geometry) {
+        const qsizetype sign = geometry.indexOf(QRegularExpression(QStringLiteral("[+-]")));
+        return sign < 0 ? QString() : geometry.mid(sign);
+    };
+    QStringList result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            result += arguments.mid(i);
+            break;
+        }
+        const QString name = optionName(argument);
+        if (i == 0 || !argument.startsWith(u'-')) {
+            result << argument;
+            continue;
+        }
+        if (name != QStringLiteral("geometry") && name != QStringLiteral("qwindowgeometry")) {
+            result << argument;
+            if (takesValue(name) && !argument.contains(u'=') && i + 1 < arguments.size()) {
+                result << arguments[++i]; // its value, whatever it looks like
+            }
+            continue;
+        }
+        QString place;
+        if (argument.contains(u'=')) {
+            place = placeOf(argument.mid(argument.indexOf(u'=') + 1));
+        } else if (i + 1 < arguments.size()) {
+            place = placeOf(arguments[++i]);
+        }
+        if (!place.isEmpty()) {
+            result << QStringLiteral("-") + name << place;
+        }
     }
     return result;
 }

@@ -25,4 +25,9 @@ struct CommandLineAnswer {
 // one "-platform <platform>" after the program's name; unchanged when platform is empty.
 [[nodiscard]] QStringList WithPlatform(const QStringList& arguments, const QString& platform);
 
+// The arguments for QApplication without the size of -geometry (and -qwindowgeometry), which
+// Qt would give the first window shown: the clock takes the place ("-geometry 300x200+10+20"
+// becomes "-geometry +10+20") and keeps its own square size; a geometry that is only a size goes.
+[[nodiscard]] QStringList WithoutWindowSize(const QStringList& arguments);
+
 } // namespace uhr

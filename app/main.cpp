@@ -67,7 +67,8 @@ int main(int argc, char* argv[]) {
     // Given as -platform rather than put into the environment, so the programs the clock starts
     // (a file manager, a browser) run on the platform their user chose.
     std::vector<QByteArray> qtArgumentBytes;
-    for (const QString& argument : uhr::WithPlatform(arguments, platform.platform)) {
+    for (const QString& argument :
+         uhr::WithoutWindowSize(uhr::WithPlatform(arguments, platform.platform))) {
         qtArgumentBytes.push_back(argument.toLocal8Bit());
     }
     std::vector<char*> qtArguments;
@@ -82,6 +83,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication app(qtArgumentCount, qtArguments.data());
+    // The windows keep the left-to-right layout they were drawn for, also under -reverse.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // A bus that never answers holds its thread for good: the end does not wait for it.
     uhr::EndPastAHeldBus endPastAHeldBus;
     QApplication::setApplicationName(QStringLiteral("Uhr"));

@@ -42,7 +42,7 @@ QRect ScreenAreaFor(const QRect& window) {
 
 Services RealServices() {
     static QtMessageBoxes messages;
-    static ZoneDatabase zones; // the system's local zone
+    static ZoneDatabase zones;
 
     Services services;
     services.now = CurrentLocalNow;

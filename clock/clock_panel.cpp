@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "platform/window_flags.h"
 #include "widgets/click_label.h"
+#include "widgets/control_looks.h"
 #include "widgets/list_box.h"
 #include "widgets/qt_date.h"
 #include "widgets/svg_pixmap.h"
@@ -31,6 +32,13 @@ QFont PanelFont() {
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    return font;
+}
+
+// The offset field's: its 26 pixels show every offset a city can have, "-21,5" too, whole.
+QFont OffsetFont() {
+    QFont font = PanelFont();
+    font.setPixelSize(9);
     return font;
 }
 
@@ -142,6 +150,8 @@ void Uhr::ensurePanel() {
     Label2 = label("Label2", PxRect(210, 810, 1155, 255), QStringLiteral("Zeitversatz [h]:"));
     txtWorldtime = new QLineEdit(early_.offset, Frame1);
     place(txtWorldtime, "txtWorldtime", PxRect(1365, 810, 390, 285));
+    txtWorldtime->setFont(OffsetFont());
+    NarrowTextMargins(txtWorldtime);
     txtWorldtime->installEventFilter(this);
     Label3 = label("Label3", PxRect(630, 1125, 540, 240), QStringLiteral("Größe:"));
     txtHeight = new QLineEdit(early_.size, Frame1);

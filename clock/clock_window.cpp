@@ -109,15 +109,21 @@ void Uhr::setTop(double twips) {
 }
 
 void Uhr::setWidth(double twips) {
-    resize(applicablePixels(twips, services_.screenFor(geometry()).width()), height());
-    // A hidden window gets its resize event only when shown; the steps must run now.
-    if (size() != stepsSize_) {
-        resizeSteps();
-    }
+    setSide(applicablePixels(twips, services_.screenFor(geometry()).width()), height());
 }
 
 void Uhr::setHeight(double twips) {
-    resize(width(), applicablePixels(twips, services_.screenFor(geometry()).height()));
+    setSide(width(), applicablePixels(twips, services_.screenFor(geometry()).height()));
+}
+
+void Uhr::setSide(int width, int height) {
+    // The window manager has one size to choose, exactly the device pixels of this one.
+    const QSize before = size();
+    setFixedSize(width, height);
+    if (size() != before) {
+        RequestExactSize(*this);
+    }
+    // A hidden window gets its resize event only when shown; the steps must run now.
     if (size() != stepsSize_) {
         resizeSteps();
     }
@@ -179,6 +185,7 @@ void Uhr::Form_Load() {
 
     SetSkipTaskbar(*this);
     show();
+    RequestExactSize(*this);
     // The clock is on the screen first; the panel's controls are made when it is first opened.
     FlushWindowRequests();
     Rund();
@@ -289,15 +296,37 @@ void Uhr::PlaceHourMarks() {
     }
 }
 
+namespace {
+
+// An offset's shift of the shown time, in whole seconds within a day either way.
+std::int64_t ShiftSeconds(double hourOffset) {
+    return static_cast<std::int64_t>(RoundHalfEven(std::fmod(hourOffset, 24.0) * 3600));
+}
+
+} // namespace
+
+double Uhr::offsetHours() const {
+    // An offset that is no number counts as none.
+    const double offset = number(offsetField()).value_or(0);
+    return std::isfinite(offset) ? offset : 0;
+}
+
 void Uhr::Zeitgeber_Timer() {
     const ClockModel before = model_;
     const LocalNow now = services_.now();
     const std::string timeText = TimeText({now.time.hour(), now.time.minute(), now.time.second()});
-    // An offset that is no number counts as none.
-    double offset = number(offsetField()).value_or(0);
-    if (!std::isfinite(offset)) {
-        offset = 0;
+    // What the user did to the offset since the last tick moves the shown time without passing
+    // any alarm time.
+    const std::int64_t usersShift = ShiftSeconds(offsetHours()) - ShiftSeconds(offsetLeft_);
+    // The clock's own UTC offset changed since the city's offset was worked out (summer time
+    // here, another local zone): the city's offset for this very second, so the shown time
+    // steps on by one second.
+    readCity();
+    if (cityRow_ != nullptr && worldOffset_.row == cityRow_ &&
+        worldOffset_.clockOffset != now.offsetFromUtc) {
+        Zonen(now, 0);
     }
+    const double offset = offsetHours();
 
     const HandTime handTime = HandTimeFor(timeText, offset);
     const HandPoints hands = HandEndPoints(handTime.timeText, handTime.hourOffset, MitteX_, MitteY_,
@@ -313,27 +342,33 @@ void Uhr::Zeitgeber_Timer() {
     }
     today_ = now.date;
     if (offset != 0) {
-        readCity();
         model_.lblStadt.text = cityLabel_;
         model_.lblStadt.visible = true;
     } else {
         model_.lblStadt.text.clear();
         model_.lblStadt.visible = false;
     }
-    Zonen(now);
+    const Zone* rowBefore = worldOffset_.row;
+    Zonen(now, 1);
+    // A change of the offset by the zones is the clock's own; the offset of a city new to the
+    // field is the user's doing, as a typed one.
+    offsetLeft_ = worldOffset_.row == rowBefore ? offsetHours() : offset;
 
     if (Width() == Height()) {
         PaintFace();
     }
 
-    // The alarm compares the shifted time; the moments run on so midnight is no edge.
+    // The alarm compares the shown time; the moments run on so midnight is no edge. The last
+    // tick's moment is the time it showed, with the offset of then: a change of either zone's
+    // offset steps the shown time by a second, and the window between the two moments holds
+    // only the times the clock passed.
     const std::int64_t local =
         now.date.toJulianDay() * 86400 + now.time.msecsSinceStartOfDay() / 1000;
-    const auto shift = static_cast<std::int64_t>(RoundHalfEven(std::fmod(offset, 24.0) * 3600));
+    const std::int64_t shown = local + ShiftSeconds(offset);
     const std::optional<std::int64_t> previous =
-        previousLocal_ ? std::optional<std::int64_t>(*previousLocal_ + shift) : std::nullopt;
-    previousLocal_ = local;
-    if (AlarmRings(Utf8(alarmText()), previous, local + shift)) {
+        previousShown_ ? std::optional<std::int64_t>(*previousShown_ + usersShift) : std::nullopt;
+    previousShown_ = shown;
+    if (AlarmRings(Utf8(alarmText()), previous, shown)) {
         const QString rang = alarmText();
         boing();
         if (callbacks_.showWorkTime) {
@@ -424,14 +459,14 @@ void Uhr::readCity() {
 }
 
 void Uhr::Zonen() {
-    Zonen(services_.now());
+    Zonen(services_.now(), 1);
 }
 
-void Uhr::Zonen(const LocalNow& now) {
+void Uhr::Zonen(const LocalNow& now, int ahead) {
     readCity();
     // A text of no row leaves the offset alone, also one typed into the field.
     if (cityRow_ != nullptr) {
-        const QString& offset = worldOffset(now);
+        const QString& offset = worldOffset(now, ahead);
         if (offsetField() != offset) {
             setOffsetField(offset);
         }
@@ -449,14 +484,13 @@ std::int64_t SecondsOfLocal(const LocalNow& now) {
 
 } // namespace
 
-const QString& Uhr::worldOffset(const LocalNow& now) {
+const QString& Uhr::worldOffset(const LocalNow& now, int ahead) {
     WorldOffset& held = worldOffset_;
     TimeZones* zones = cityRow_->zoneId.empty() ? nullptr : services_.zones;
-    // The tick shows the offset the previous tick wrote: work it out for the next second.
     // A clock that does not tell its UTC offset names no moment: the table's offset.
     std::optional<std::int64_t> moment;
     if (zones != nullptr && now.date.isValid() && now.offsetFromUtc) {
-        moment = SecondsOfLocal(now) - *now.offsetFromUtc + 1;
+        moment = SecondsOfLocal(now) - *now.offsetFromUtc + ahead;
     }
     if (held.row == cityRow_ && held.clockOffset == now.offsetFromUtc &&
         (!moment || (*moment >= held.from && (!held.until || *moment < *held.until)))) {
@@ -469,21 +503,16 @@ const QString& Uhr::worldOffset(const LocalNow& now) {
         return held.text; // no zone data: the table's offset
     }
     const std::optional<TimeZones::Offset> city = zones->offsetAt(cityRow_->zoneId, *moment);
-    std::optional<TimeZones::Offset> local = zones->localOffsetAt(*moment);
-    if (!local && now.offsetFromUtc) {
-        // A local zone the database does not know: the clock's own offset, until it changes.
-        local = TimeZones::Offset{*now.offsetFromUtc, std::nullopt};
-    }
-    if (!city || !local) {
+    if (!city) {
         return held.text;
     }
+    // Against the offset of the local time the clock shows, whatever zone data that time came
+    // from: the city's time is right whenever its zone is known. A change of the clock's offset
+    // is seen by the next tick.
     held.from = *moment;
     held.until = city->changesAt;
-    if (local->changesAt && (!held.until || *local->changesAt < *held.until)) {
-        held.until = local->changesAt;
-    }
     held.text = QString::fromStdString(
-        OffsetText(std::int64_t(city->seconds) - local->seconds, numberFormat_));
+        OffsetText(std::int64_t(city->seconds) - *now.offsetFromUtc, numberFormat_));
     return held.text;
 }
 

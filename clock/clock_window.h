@@ -184,6 +184,8 @@ private:
     [[nodiscard]] bool onTopChecked() const;
     [[nodiscard]] bool loadWorkTimeChecked() const;
     [[nodiscard]] QString digitalCaption() const;
+    // Width and height in logical pixels, fixed: the window manager cannot change them.
+    void setSide(int width, int height);
     void resizeSteps();
     void Form_Unload();
     void armTimer();
@@ -254,8 +256,12 @@ private:
     QImage disc_; // the disc's coverage, per size
     const QImage& disc();
 
-    // Alarm: the last tick's local moment (seconds on a running count).
-    std::optional<std::int64_t> previousLocal_;
+    // Alarm: the last tick's shown moment (seconds on a running count), and the offset it left
+    // in the field for the next tick.
+    std::optional<std::int64_t> previousShown_;
+    double offsetLeft_ = 0;
+    // The offset field as hours; no number, or no finite one, counts as 0.
+    [[nodiscard]] double offsetHours() const;
 
     // The values the unload stores, also saved soon after they change.
     // (Together with the values given first, in one save.)
@@ -274,11 +280,12 @@ private:
     const Zone* cityRow_ = nullptr;
     QString cityLabel_;
 
-    // Zonen for the tick that reads the clock at now.
-    void Zonen(const LocalNow& now);
-    // The city's offset for the moment after now, looked up again only when the city, the
-    // clock's UTC offset or the time moves out of what the last look-up holds for.
-    const QString& worldOffset(const LocalNow& now);
+    // Zonen for the tick that reads the clock at now: the offset for ahead seconds later (1 for
+    // the next tick, 0 for this one).
+    void Zonen(const LocalNow& now, int ahead);
+    // The city's offset for that moment, looked up again only when the city, the clock's UTC
+    // offset or the time moves out of what the last look-up holds for.
+    const QString& worldOffset(const LocalNow& now, int ahead);
     struct WorldOffset {
         const Zone* row = nullptr;
         std::optional<int> clockOffset; // the clock's UTC offset it was worked out with

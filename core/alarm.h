@@ -11,10 +11,11 @@ namespace uhr {
 [[nodiscard]] std::optional<int> AlarmSecond(std::string_view alarmText);
 
 // Whether the alarm rings on a tick. The moments are the clock's shifted time in seconds on a
-// running count (days x 86400 + second of the day); previous is the last tick's moment under
-// the current offset, or nothing on the first tick. The alarm rings when its time of day lies
-// after the previous moment and at or before this one, so a late tick or a suspend cannot skip
-// it; without a previous moment, or when the clock went back, only an exact match rings.
+// running count (days x 86400 + second of the day); previous is the time the last tick showed,
+// or nothing on the first tick. The alarm rings when its time of day lies after the previous
+// moment and at or before this one, so a late tick or a suspend cannot skip it; without a
+// previous moment, when the clock went back, or on a second tick in the same second, only an
+// exact match rings.
 [[nodiscard]] bool AlarmRings(std::string_view alarmText, std::optional<std::int64_t> previous,
                               std::int64_t now);
 

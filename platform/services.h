@@ -42,8 +42,8 @@ public:
     virtual Answer ask(const QString& title, const QString& text) = 0;
 };
 
-// The time-zone database (tzdata through QTimeZone in the real services) and the local zone,
-// so tests can pin both. Moments are UTC seconds since 1970.
+// The time-zone database (tzdata through QTimeZone in the real services), so tests can pin it.
+// Moments are UTC seconds since 1970. The local zone is the clock's (LocalNow::offsetFromUtc).
 class TimeZones {
 public:
     struct Offset {
@@ -55,8 +55,6 @@ public:
     // A zone by its IANA id ("Europe/Berlin"); nothing when the database lacks it.
     [[nodiscard]] virtual std::optional<Offset> offsetAt(std::string_view zoneId,
                                                          std::int64_t moment) = 0;
-    // The local zone; nothing when it is not known.
-    [[nodiscard]] virtual std::optional<Offset> localOffsetAt(std::int64_t moment) = 0;
 };
 
 // What the program noted of today's times away from the computer (app fills it).

@@ -45,6 +45,14 @@ bool SetKeepAbove(QWidget& window, bool above);
 // request is under way.
 bool ActivateAtUsersRequest(QWidget& window);
 
+// Asks again for the size of a shown top-level window whose minimum and maximum are its size
+// (QWidget::setFixedSize), exactly in device pixels. At a fractional scale Qt writes a resize
+// increment of one logical pixel into X11's WM_NORMAL_HINTS (two device pixels at 1.75, with a
+// base of -2), and a window manager (openbox) rounds an odd size down to it: the hints are
+// written again without increment and base, and the size is asked for once more. Call it after
+// each change of the size. Elsewhere, and on a hidden window, it does nothing.
+void RequestExactSize(QWidget& window);
+
 // Sends the requests made so far (a window shown, moved) to the window system at once, so a window
 // appears before the program goes on with slower work. Does nothing where requests are not queued.
 void FlushWindowRequests();

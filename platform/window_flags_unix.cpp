@@ -287,6 +287,41 @@ bool ActivateAtUsersRequest(QWidget& window) {
     return ActivationAtServerTime::instance().request(x11);
 }
 
+void RequestExactSize(QWidget& window) {
+    X11Window x11;
+    if (!window.isVisible() || !x11WindowOf(window, x11)) {
+        return;
+    }
+    // ICCCM's WM_SIZE_HINTS: flags, x, y, width, height, the minimum, the maximum, the
+    // increment, the aspects, the base size and the gravity, 18 numbers of 32 bits. A field
+    // counts only while its flag is set.
+    constexpr std::uint32_t kResizeIncrement = 1U << 6;
+    constexpr std::uint32_t kBaseSize = 1U << 8;
+    constexpr std::size_t kFields = 18;
+    const auto cookie = xcb_get_property(x11.connection, 0, x11.id, XCB_ATOM_WM_NORMAL_HINTS,
+                                         XCB_ATOM_WM_SIZE_HINTS, 0, kFields);
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(x11.connection, cookie, nullptr));
+    if (!reply || reply->format != 32 ||
+        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) <
+            kFields * sizeof(std::uint32_t)) {
+        return;
+    }
+    std::array<std::uint32_t, kFields> hints{};
+    std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof(hints));
+    hints[0] &= ~(kResizeIncrement | kBaseSize);
+    xcb_change_property(x11.connection, XCB_PROP_MODE_REPLACE, x11.id, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints.data());
+    // The size Qt asked for, in device pixels, as it scales a size.
+    const qreal ratio = window.devicePixelRatioF();
+    const std::array<std::uint32_t, 2> size{
+        static_cast<std::uint32_t>(std::max(1, qRound(window.width() * ratio))),
+        static_cast<std::uint32_t>(std::max(1, qRound(window.height() * ratio)))};
+    xcb_configure_window(x11.connection, x11.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size.data());
+    xcb_flush(x11.connection);
+}
+
 void FlushWindowRequests() {
     if (xcb_connection_t* connection = x11Connection()) {
         xcb_flush(connection);

@@ -40,6 +40,10 @@ bool ActivateAtUsersRequest(QWidget& window) {
     return true;
 }
 
+void RequestExactSize(QWidget&) {
+    // Windows takes a window's size in device pixels as asked.
+}
+
 void FlushWindowRequests() {}
 
 } // namespace uhr

@@ -21,8 +21,6 @@ std::optional<TimeZones::Offset> OffsetOf(const QTimeZone& zone, std::int64_t mo
 
 } // namespace
 
-ZoneDatabase::ZoneDatabase(const QByteArray& localZone) : local_(QTimeZone(localZone)) {}
-
 std::optional<TimeZones::Offset> ZoneDatabase::offsetAt(std::string_view zoneId,
                                                         std::int64_t moment) {
     auto found = zones_.find(zoneId);
@@ -31,15 +29,6 @@ std::optional<TimeZones::Offset> ZoneDatabase::offsetAt(std::string_view zoneId,
         found = zones_.emplace(std::string(zoneId), QTimeZone(id)).first;
     }
     return OffsetOf(found->second, moment);
-}
-
-std::optional<TimeZones::Offset> ZoneDatabase::localOffsetAt(std::int64_t moment) {
-    if (local_) {
-        return OffsetOf(*local_, moment);
-    }
-    // By its id, so a zone already opened is not read again.
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    return offsetAt(std::string_view(id.constData(), static_cast<std::size_t>(id.size())), moment);
 }
 
 } // namespace uhr

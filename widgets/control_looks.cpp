@@ -36,6 +36,10 @@ void FitToText(QLabel* label) {
     }
 }
 
+void NarrowTextMargins(QLineEdit* field) {
+    field->setTextMargins(-1, 0, -1, 0);
+}
+
 void SetFieldText(QLineEdit* field, const QString& text) {
     field->setText(text);
     field->setCursorPosition(0);

@@ -17,6 +17,10 @@ void SetBackground(QWidget* widget, const QColor& colour);
 // left.
 void FitToText(QLabel* label);
 
+// Half of Qt's inner margin at each side of a text field's text, so a narrow field shows its
+// whole text: three digits of a break, "-21,5" of an offset.
+void NarrowTextMargins(QLineEdit* field);
+
 // A text field's text, shown from its first character.
 void SetFieldText(QLineEdit* field, const QString& text);
 

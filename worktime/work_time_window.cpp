@@ -172,9 +172,9 @@ void frmZeit::buildControls() {
     // stand-in font's "7,5" (16 pixels) scrolled to ",5", as Qt keeps 8 pixels for frame, margins
     // and cursor. Nothing lies to its right in the frame.
     Arbeitszeit = TextBox(Frame2, QStringLiteral("Arbeitszeit"), PxRect(1200, 720, 375, 285));
-    // Half of Qt's inner margin on each side, so that three digits of a break fit too.
+    // So that three digits of a break fit too.
     for (QLineEdit* small : {pause_min, Arbeitszeit}) {
-        small->setTextMargins(-1, 0, -1, 0);
+        NarrowTextMargins(small);
     }
 
     // The day's balance and the button that files it.

@@ -135,5 +135,41 @@ TEST(WithPlatform, ReplacesEveryPlatformOptionByTheOneChosen) {
     }
 }
 
+// QApplication is given the place of -geometry, never its size: the clock stays square.
+TEST(WithoutWindowSize, KeepsThePlaceOfAGeometryAndDropsItsSize) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList expected;
+    } rows[] = {
+        {"none", {"uhr", "-display", ":1"}, {"uhr", "-display", ":1"}},
+        {"size and place", {"uhr", "-geometry", "300x200+10+20"}, {"uhr", "-geometry", "+10+20"}},
+        {"only a size", {"uhr", "-geometry", "300x200", "-reverse"}, {"uhr", "-reverse"}},
+        {"only a place", {"uhr", "-geometry", "+5+6"}, {"uhr", "-geometry", "+5+6"}},
+        {"from the right and bottom edges",
+         {"uhr", "-geometry", "300x200-10-20"},
+         {"uhr", "-geometry", "-10-20"}},
+        {"two dashes and =",
+         {"uhr", "--geometry=300x200+1+2", "-style", "Fusion"},
+         {"uhr", "-geometry", "+1+2", "-style", "Fusion"}},
+        {"Qt's own name",
+         {"uhr", "-qwindowgeometry", "10x10+3+4"},
+         {"uhr", "-qwindowgeometry", "+3+4"}},
+        {"X's leading =", {"uhr", "-geometry", "=300x200+7+8"}, {"uhr", "-geometry", "+7+8"}},
+        {"the value of another option stays",
+         {"uhr", "-title", "300x200", "-name", "-geometry"},
+         {"uhr", "-title", "300x200", "-name", "-geometry"}},
+        {"nothing after --", {"uhr", "--", "-geometry", "1x1"}, {"uhr", "--", "-geometry", "1x1"}},
+        {"after an option without a value",
+         {"uhr", "-reverse", "-geometry", "300x200+1+2"},
+         {"uhr", "-reverse", "-geometry", "+1+2"}},
+        {"without its value at the end", {"uhr", "-geometry"}, {"uhr"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WithoutWindowSize(row.arguments), row.expected);
+    }
+}
+
 } // namespace
 } // namespace uhr

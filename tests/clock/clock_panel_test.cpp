@@ -1,4 +1,5 @@
 #include "clock/clock_window.h"
+#include "core/world_time.h"
 #include "settings/autostart.h"
 #include "settings/setting_keys.h"
 #include "widgets/click_label.h"
@@ -751,6 +752,52 @@ TEST_F(ClockPanelTest, ThePanelByKeyboard) {
     uhr->Image1->setFocus();
     QTest::keyClick(uhr->Image1, Qt::Key_Space);
     EXPECT_EQ(world.openedUrls.size(), 1);
+}
+
+// The dark pixels of a text field's text, cut to them: the field's frame and background left out.
+QImage TextInk(QLineEdit& field) {
+    const QImage shown = field.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int frame = qCeil(2 * shown.devicePixelRatio());
+    QRect ink;
+    for (int y = frame; y < shown.height() - frame; ++y) {
+        for (int x = frame; x < shown.width() - frame; ++x) {
+            if (qGray(shown.pixel(x, y)) < 160) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return shown.copy(ink);
+}
+
+// The offset field shows its whole text for every offset a city can have from any local zone
+// (-26 to 26 hours, with halves), also with the cursor at its end as after typing: the text as
+// a wide field with its font and margins shows it. Also run at fractional scales.
+class OffsetFieldTest : public ClockPanelTest {};
+
+TEST_F(OffsetFieldTest, ShowsEveryOffsetWhole) {
+    QLineEdit& field = *uhr->txtWorldtime;
+    QLineEdit wide;
+    wide.setFont(field.font());
+    wide.setTextMargins(field.textMargins());
+    wide.setFixedSize(300, field.height());
+    rightClick(); // the panel open, as the user sees the field
+    int checked = 0;
+    for (int halves = -52; halves <= 52; ++halves) {
+        const QString text = QString::fromStdString(OffsetText(halves * 1800, {",", "."}));
+        SCOPED_TRACE(text.toStdString());
+        field.setText(text);
+        wide.setText(text);
+        const QImage shown = TextInk(field);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, TextInk(wide));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 105);
+    // "-21,5" scrolled to its start would show its minus, but not its end
+    field.setText(QStringLiteral("-21,5"));
+    field.setCursorPosition(0);
+    wide.setText(field.text());
+    EXPECT_EQ(TextInk(field), TextInk(wide));
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QTransform>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,9 @@ TEST_F(ClockWindowTest, FirstStart) {
     EXPECT_TRUE(uhr.isTopmost());
     EXPECT_TRUE(uhr.Check1->isChecked());
     EXPECT_EQ(uhr.mask(), QRegion(0, 0, 148, 148, QRegion::Ellipse));
+    // a fixed size: the window manager has that one size to choose
+    EXPECT_EQ(uhr.minimumSize(), QSize(148, 148));
+    EXPECT_EQ(uhr.maximumSize(), QSize(148, 148));
     EXPECT_TRUE(uhr.model().lbl_time.visible);
     EXPECT_TRUE(uhr.model().lbl_date.visible);
     EXPECT_EQ(uhr.cmd_ais->text(), "Digitalanzeigen aus");
@@ -736,9 +741,10 @@ TEST_F(ClockWindowTest, FailedSaveAtUnloadIsReportedAndTheProgramEnds) {
 // Also run at fractional scales (QT_SCALE_FACTOR), where a device pixel is no logical one.
 class ClockOutlineTest : public ClockWindowTest {};
 
-// Every device pixel the round outline lets through shows the face picture, at the size asked
-// for and at one the window manager chose instead (openbox sizes a window at 1.75 in steps of
-// two device pixels: 259 become 258, 147 logical pixels).
+// Every device pixel the round outline lets through shows the face picture, and none beyond the
+// circle is let through, at the size asked for and at one a window manager forced on the fixed
+// size (one that sizes in steps of two device pixels at 1.75 would make 259 into 258, 147
+// logical pixels).
 TEST_F(ClockOutlineTest, EveryDevicePixelInsideTheOutlineShowsTheFace) {
     Uhr& uhr = start();
     tickAt(10, 8, 37);
@@ -753,9 +759,12 @@ TEST_F(ClockOutlineTest, EveryDevicePixelInsideTheOutlineShowsTheFace) {
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.what);
         if (uhr.width() != s.side) {
-            uhr.resize(s.side, s.side); // arrives as the window manager's resize does
+            // through the window system, as the window manager's resize arrives: the widget's
+            // own size is fixed
+            uhr.windowHandle()->resize(s.side, s.side);
         }
         QCoreApplication::processEvents();
+        ASSERT_EQ(uhr.size(), QSize(s.side, s.side));
         const qreal ratio = uhr.devicePixelRatioF();
         // What the window holds, in device pixels (a grab of the screen gives logical ones).
         QPaintDevice* held = uhr.backingStore()->paintDevice();
@@ -781,6 +790,18 @@ TEST_F(ClockOutlineTest, EveryDevicePixelInsideTheOutlineShowsTheFace) {
         }
         EXPECT_EQ(outside, 0) << "device pixels inside the outline that no picture paints";
         EXPECT_EQ(differing, 0);
+        // Beyond the circle nothing is let through, the corners are cut off: the outline is cut
+        // in logical pixels, so its edge may reach two of them further out.
+        const double radius = s.side * ratio / 2;
+        int beyond = 0;
+        for (const QRect& part : outline) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    beyond += std::hypot(x + 0.5 - radius, y + 0.5 - radius) > radius + 2 * ratio;
+                }
+            }
+        }
+        EXPECT_EQ(beyond, 0) << "device pixels beyond the circle inside the outline";
     }
 }
 

@@ -37,17 +37,9 @@ public:
         }
         return database_.offsetAt(zoneId, moment);
     }
-    std::optional<Offset> localOffsetAt(std::int64_t moment) override {
-        ++lookups;
-        if (noLocalZone) {
-            return std::nullopt;
-        }
-        return database_.localOffsetAt(moment);
-    }
 
     int lookups = 0;
     std::string lacking;
-    bool noLocalZone = false;
 
 private:
     TimeZones& database_;
@@ -198,7 +190,7 @@ TEST_F(WorldTimeTest, AsksTheDatabaseOnlyWhenAZoneChanges) {
     const int before = zones.lookups;
     tickAt(change.addSecs(-3600));
     const int first = zones.lookups;
-    EXPECT_EQ(first - before, 2) << "the city's zone and the local zone";
+    EXPECT_EQ(first - before, 1) << "the city's zone";
     for (int s = -3599; s < -1; ++s) {
         tickAt(change.addSecs(s));
     }
@@ -206,20 +198,27 @@ TEST_F(WorldTimeTest, AsksTheDatabaseOnlyWhenAZoneChanges) {
     EXPECT_EQ(clock->txtWorldtime->text(), "9");
     // the last tick before the change writes the offset after it
     tickAt(change.addSecs(-1));
-    EXPECT_EQ(zones.lookups, first + 2);
+    EXPECT_EQ(zones.lookups, first + 1);
     EXPECT_EQ(clock->txtWorldtime->text(), "8");
     tickAt(change);
     tickAt(change.addSecs(1));
-    EXPECT_EQ(zones.lookups, first + 2);
+    EXPECT_EQ(zones.lookups, first + 1);
 
     // another city is looked up at once
     clock->txtStadt->setEditText(QStringLiteral("Tokio"));
     tickAt(change.addSecs(2));
-    EXPECT_EQ(zones.lookups, first + 4);
+    EXPECT_EQ(zones.lookups, first + 2);
     EXPECT_EQ(clock->txtWorldtime->text(), "7");
     // a clock set back is no moment the last look-up holds for
     tickAt(change.addSecs(-86400));
-    EXPECT_EQ(zones.lookups, first + 6);
+    EXPECT_EQ(zones.lookups, first + 3);
+    // nor is one whose own UTC offset changed: this second's offset, then the next one's from it
+    world.setLocalZone("Asia/Tokyo");
+    tickAt(change.addSecs(-86399));
+    EXPECT_EQ(zones.lookups, first + 4);
+    EXPECT_EQ(clock->txtWorldtime->text(), "0");
+    tickAt(change.addSecs(-86398));
+    EXPECT_EQ(zones.lookups, first + 4);
 }
 
 // A local zone changed while the program runs shows in the clock's own UTC offset.
@@ -234,31 +233,165 @@ TEST_F(WorldTimeTest, FollowsALocalZoneChangedWhileRunning) {
     EXPECT_EQ(uhr.model().lbl_time.text, "18:00:02");
 }
 
-// Without zone data the table's offset is written, and nothing is told; without the local zone
-// the clock's own UTC offset stands in for it.
+// The local time the clock shows may come from other zone data than the database's (the C
+// library without zone files shows UTC while TZ names New York and QTimeZone finds it): the
+// city's offset is taken against the offset of the time shown, so the city's time is right.
+TEST_F(WorldTimeTest, TheCitysTimeAgainstTheShownLocalTime) {
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/New_York");
+    struct Case {
+        const char* name;
+        const char* shownZone; // the zone of the clock's local time and UTC offset
+        const char* lacking;   // a zone the database lacks
+        const char* city;
+        const char* offset;
+        const char* cityTime; // shown a second later
+    } cases[] = {
+        {"London from a clock in UTC", "UTC", "", "London", "0", "12:00:01"},
+        {"New York from a clock in UTC", "UTC", "", "New York", "-5", "07:00:01"},
+        {"Tokio from a clock in UTC", "UTC", "", "Tokio", "9", "21:00:01"},
+        {"the table only for an unknown city zone", "UTC", "Europe/London", "London", "-1",
+         "11:00:01"},
+        {"a clock in a zone the database lacks", "Europe/Berlin", "Europe/Berlin", "Tokio", "8",
+         "21:00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingZones zones(*world.zones);
+        zones.lacking = c.lacking;
+        world.services.zones = &zones;
+        Uhr& uhr = start(c.shownZone, QString::fromUtf8(c.city));
+        const QDateTime at = Utc("2026-12-25T12:00:00");
+        tickAt(at);
+        EXPECT_EQ(uhr.txtWorldtime->text(), c.offset);
+        tickAt(at.addSecs(1));
+        EXPECT_EQ(uhr.model().lbl_time.text, c.cityTime);
+        clock.reset();
+        world.services.zones = world.zones.get();
+    }
+    if (hadZone) {
+        qputenv("TZ", savedZone);
+    } else {
+        qunsetenv("TZ");
+    }
+}
+
+// The alarm compares the shown time. Across a change of summer time, here or in the city, the
+// last tick keeps the moment it showed: an alarm rings for a shown time the clock passed, and
+// not for the hour a change of the offset would put between the two ticks.
+TEST_F(WorldTimeTest, TheAlarmAcrossAChangeOfSummerTime) {
+    struct Case {
+        const char* name;
+        const char* local;
+        const char* city;   // empty: none shown
+        const char* change; // UTC; ticks every second from 3 before to 2 after
+        const char* alarm;  // set at the first tick
+        bool rings;
+    } cases[] = {
+        {"Berlin's spring, New York shown: the hour it never passed", "Europe/Berlin", "New York",
+         "2027-03-28T01:00:00", "20:30:00", false},
+        {"Berlin's spring, New York shown: the next second", "Europe/Berlin", "New York",
+         "2027-03-28T01:00:00", "21:00:00", true},
+        {"Berlin's spring, no city: the local clock skips the hour", "Europe/Berlin", "",
+         "2027-03-28T01:00:00", "02:30:00", true},
+        {"Berlin's autumn, New York shown: the hour it never passed", "Europe/Berlin", "New York",
+         "2026-10-25T01:00:00", "21:30:00", false},
+        {"Berlin's autumn, New York shown: the next second", "Europe/Berlin", "New York",
+         "2026-10-25T01:00:00", "21:00:00", true},
+        {"Berlin's autumn, no city: the repeated hour's first second", "Europe/Berlin", "",
+         "2026-10-25T01:00:00", "02:00:00", true},
+        {"Berlin's autumn, no city: later in the repeated hour", "Europe/Berlin", "",
+         "2026-10-25T01:00:00", "02:30:00", false},
+        {"New York's spring, Berlin shown", "America/New_York", "Berlin", "2027-03-14T07:00:00",
+         "07:30:00", false},
+        {"New York's autumn, Berlin shown", "America/New_York", "Berlin", "2026-11-01T06:00:00",
+         "06:30:00", false},
+        {"Sydney's spring: the city's clock skips the hour", "Europe/Berlin", "Sydney",
+         "2026-10-03T16:00:00", "02:30:00", true},
+        {"Sydney's autumn: the city's repeated hour", "Europe/Berlin", "Sydney",
+         "2027-04-03T16:00:00", "02:30:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rang = 0;
+        world.setLocalZone(c.local);
+        Uhr::Callbacks callbacks;
+        callbacks.showWorkTime = [&rang] { ++rang; };
+        clock = std::make_unique<Uhr>(world.services, *settings, callbacks);
+        clock->setShakeInterval(0);
+        clock->Form_Load();
+        clock->Zeitgeber.stop();
+        clock->ensurePanel();
+        clock->txtStadt->setEditText(QString::fromUtf8(c.city));
+        rang = 0; // the time sheet opened at the start
+        const QDateTime change = Utc(c.change);
+        tickAt(change.addSecs(-4));
+        clock->setAlarmText(QString::fromLatin1(c.alarm));
+        for (int s = -3; s <= 2; ++s) {
+            tickAt(change.addSecs(s));
+        }
+        EXPECT_EQ(rang, c.rings ? 1 : 0);
+        EXPECT_EQ(clock->alarmText(), c.rings ? "Wecker" : c.alarm);
+    }
+}
+
+// A tick that comes late still rings for the shown times it passed, with a city shown too; a
+// resize runs a second tick in the same second, which rings for nothing; and choosing a city
+// moves the shown time without passing the alarm times in between.
+TEST_F(WorldTimeTest, TheAlarmOnALateTickASecondTickAndAChosenCity) {
+    int rang = 0;
+    Uhr::Callbacks callbacks;
+    callbacks.showWorkTime = [&rang] { ++rang; };
+    clock = std::make_unique<Uhr>(world.services, *settings, callbacks);
+    clock->setShakeInterval(0);
+    clock->Form_Load();
+    clock->Zeitgeber.stop();
+    clock->ensurePanel();
+    clock->txtStadt->setEditText(QStringLiteral("New York"));
+    rang = 0;                                        // the time sheet opened at the start
+    const QDateTime at = Utc("2026-12-25T09:00:00"); // 04:00:00 in New York
+    tickAt(at);
+    clock->setAlarmText(QStringLiteral("04:00:03"));
+    tickAt(at.addSecs(5));
+    EXPECT_EQ(rang, 1) << "the late tick";
+
+    clock->setAlarmText(QStringLiteral("04:30:00"));
+    tickAt(at.addSecs(6));
+    clock->resize(clock->width() + 1, clock->height() + 1); // the resize steps run a tick
+    EXPECT_EQ(rang, 1) << "the second tick in one second";
+    EXPECT_EQ(clock->alarmText(), "04:30:00");
+
+    // Tokio is 18:00:07: neither the pick nor the next tick passed 04:30
+    clock->txtStadt->setCurrentIndex(clock->txtStadt->findText(QStringLiteral("Tokio")));
+    clock->txtStadt_Click();
+    clock->setAlarmText(QStringLiteral("12:00:00"));
+    tickAt(at.addSecs(7));
+    EXPECT_EQ(clock->model().lbl_time.text, "18:00:07");
+    EXPECT_EQ(rang, 1) << "the chosen city";
+    EXPECT_EQ(clock->alarmText(), "12:00:00");
+}
+
+// Without zone data the table's offset is written, and nothing is told.
 TEST_F(WorldTimeTest, WithoutZoneDataTheTablesOffset) {
     struct Case {
         const char* name;
         const char* lacking; // a zone the database lacks
-        bool noLocalZone;
         bool noDatabase;
         bool clockWithoutOffset;
         const char* city;
         const char* offset;
     } cases[] = {
-        {"no database", "", false, true, false, "Sydney", "9"},
-        {"the city's zone is missing", "Australia/Sydney", false, false, false, "Sydney", "9"},
-        {"the local zone is unknown: the clock's own offset", "", true, false, false, "Colombo",
-         "4,5"},
-        {"a clock that tells no UTC offset", "", false, false, true, "Sydney", "9"},
-        {"other zones are still found", "Asia/Tokyo", false, false, false, "Colombo", "4,5"},
+        {"no database", "", true, false, "Sydney", "9"},
+        {"the city's zone is missing", "Australia/Sydney", false, false, "Sydney", "9"},
+        {"a clock that tells no UTC offset", "", false, true, "Sydney", "9"},
+        {"other zones are still found", "Asia/Tokyo", false, false, "Colombo", "4,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.setLocalZone("Europe/Berlin");
         CountingZones zones(*world.zones);
         zones.lacking = c.lacking;
-        zones.noLocalZone = c.noLocalZone;
         world.services.zones = c.noDatabase ? nullptr : &zones;
         const std::function<LocalNow()> clockWithOffset = world.services.now;
         if (c.clockWithoutOffset) {
@@ -295,16 +428,26 @@ TEST_F(WorldTimeTest, PickingACityAndWhatIsStored) {
     tickAt(Utc("2026-12-25T09:00:01"));
     EXPECT_EQ(uhr.model().lbl_time.text, "14:30:01");
     EXPECT_EQ(uhr.model().lblStadt.text, "Colombo");
+    // picked two seconds before Sydney leaves summer time: the offset of the next second
+    const QDateTime change = Utc("2027-04-03T16:00:00");
+    world.setUtc(change.addSecs(-2));
+    uhr.txtStadt->setCurrentIndex(uhr.txtStadt->findText(QStringLiteral("Sydney")));
+    uhr.txtStadt_Click();
+    EXPECT_EQ(uhr.txtWorldtime->text(), "9");
+    tickAt(change.addSecs(-1));
+    EXPECT_EQ(uhr.model().lbl_time.text, "02:59:59");
+    uhr.txtStadt->setCurrentIndex(uhr.txtStadt->findText(QStringLiteral("Colombo")));
+    uhr.txtStadt_Click();
     uhr.close();
     SettingsStore fresh(world.config.path());
-    EXPECT_EQ(readSetting(fresh, UhrKey::txtWorldtime), "4,5");
+    EXPECT_EQ(readSetting(fresh, UhrKey::txtWorldtime), "3,5");
     EXPECT_EQ(readSetting(fresh, UhrKey::txtStadt), "Colombo");
 }
 
 // Each city's zone keeps the standard time the table was written for (its offset against
 // German standard time), but for the two whose zones have moved since.
 TEST(ZoneDatabaseTest, StandardTimesAgreeWithTheTable) {
-    ZoneDatabase database("Europe/Berlin");
+    ZoneDatabase database;
     const QDateTime winter = Utc("2026-12-25T12:00:00");
     const QDateTime summer = Utc("2027-07-15T12:00:00");
     for (const Zone& city : ZoneCities()) {
@@ -328,31 +471,10 @@ TEST(ZoneDatabaseTest, StandardTimesAgreeWithTheTable) {
     }
     EXPECT_FALSE(database.offsetAt("Nowhere/Atlantis", winter.toSecsSinceEpoch()));
     const std::optional<TimeZones::Offset> berlin =
-        database.localOffsetAt(winter.toSecsSinceEpoch());
+        database.offsetAt("Europe/Berlin", winter.toSecsSinceEpoch());
     ASSERT_TRUE(berlin);
     EXPECT_EQ(berlin->seconds, 3600);
     EXPECT_EQ(berlin->changesAt, Utc("2027-03-28T01:00:00").toSecsSinceEpoch());
-}
-
-// Without a zone of its own the database follows the system's, also when it changes.
-TEST(ZoneDatabaseTest, TheSystemsZoneIsAskedAtEveryLookUp) {
-    const QByteArray saved = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    ZoneDatabase database;
-    const std::int64_t winter = Utc("2026-12-25T12:00:00").toSecsSinceEpoch();
-    qputenv("TZ", "America/New_York");
-    const std::optional<TimeZones::Offset> newYork = database.localOffsetAt(winter);
-    qputenv("TZ", "Asia/Tokyo");
-    const std::optional<TimeZones::Offset> tokyo = database.localOffsetAt(winter);
-    if (hadZone) {
-        qputenv("TZ", saved);
-    } else {
-        qunsetenv("TZ");
-    }
-    ASSERT_TRUE(newYork);
-    ASSERT_TRUE(tokyo);
-    EXPECT_EQ(newYork->seconds, -5 * 3600);
-    EXPECT_EQ(tokyo->seconds, 9 * 3600);
 }
 
 } // namespace

@@ -57,6 +57,12 @@ TEST(AlarmRings, BetweenTwoTicks) {
         {"first tick after the time", "07:00:00", std::nullopt, At(0, 7, 0, 1), false},
         {"clock set back", "07:00:00", At(0, 8, 0, 0), At(0, 6, 0, 0), false},
         {"clock set back onto it", "07:00:00", At(0, 8, 0, 0), At(0, 7, 0, 0), true},
+        {"two ticks in one second: another time", "07:00:00", At(0, 8, 0, 0), At(0, 8, 0, 0),
+         false},
+        {"two ticks in one second: another time, just before midnight", "00:00:00",
+         At(0, 23, 59, 59), At(0, 23, 59, 59), false},
+        {"two ticks in one second: its own second", "07:00:00", At(0, 7, 0, 0), At(0, 7, 0, 0),
+         true},
         {"no time of day never rings", "Wecker", At(0, 0, 0, 0), At(3, 0, 0, 0), false},
         {"negative moments", "23:00:00", At(-1, 22, 59, 59), At(-1, 23, 0, 0), true},
     };

@@ -176,6 +176,9 @@ TEST(ListYear, TheYearWhoseWeekIsNearestToTheFilesDay) {
         {"week 53 written in January after", 53, 2021y / January / 8, 2020},
         {"week 53 where no year near has one", 53, 2024y / May / 1, std::nullopt},
         {"week 53 in a year that has one, written early", 53, 2026y / March / 1, 2026},
+        // half a year from the week 27 of either year, 182 days each: the earlier year
+        {"an exact tie", 27, 2025y / December / 29, 2025},
+        {"a day after the tie", 27, 2025y / December / 30, 2026},
         {"no week 54", 54, 2026y / June / 3, std::nullopt},
         {"no week 0", 0, 2026y / June / 3, std::nullopt},
         {"no such day", 23, 2026y / February / 30, std::nullopt},

@@ -31,8 +31,9 @@ run() {
     mkdir -p "$(dirname "$(settings_file uhr)")"
     # a wrong offset stored, as a program without the zone database would have left it
     printf '[Optionen]\nchkArb.Value=0\ntxtStadt=%s\ntxtWorldtime=0\n' "$city" >"$(settings_file uhr)"
-    TZ=$zone LC_ALL=$locale LD_PRELOAD=$faketime_lib FAKETIME="@$at" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        "$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+    # shellcheck disable=SC2086
+    env ${RUN_ENV:-} TZ="$zone" LC_ALL="$locale" LD_PRELOAD="$faketime_lib" FAKETIME="@$at" \
+        FAKETIME_DONT_FAKE_MONOTONIC=1 "$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
     E2E_APP=$!
     wait_for 10 find_window Uhr || fail "the clock was not mapped within 10 s"
     clock=$(find_window Uhr)
@@ -49,4 +50,9 @@ run() {
 run America/New_York en_US.UTF-8 "2027-03-20 08:00:00" Berlin 5 world_time_berlin.png
 # half an hour, with the German decimal comma (the fixed list says 5)
 run Europe/Berlin de_DE.UTF-8 "2026-12-25 10:00:00" Colombo 4,5 world_time_colombo.png
+# The C library finds no zone files where TZDIR points, QTimeZone still finds New York: the
+# clock shows UTC, and London's offset is taken against that (New York's would give 5)
+mkdir -p "$E2E_TMP/no-zones"
+RUN_ENV="TZDIR=$E2E_TMP/no-zones" run America/New_York en_US.UTF-8 "2026-12-25 12:00:00" London 0 \
+    world_time_no_zone_files.png
 note "passed"

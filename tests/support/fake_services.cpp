@@ -25,13 +25,12 @@ FakeWorld::FakeWorld() {
     services.locale = QLocale(QLocale::German, QLocale::Germany);
     services.configFolder = config.path();
     services.stateFolder = state.path();
+    services.zones = zones.get();
     setLocalZone("Europe/Berlin");
 }
 
 void FakeWorld::setLocalZone(const QByteArray& id) {
     localZone = QTimeZone(id);
-    zones = std::make_unique<ZoneDatabase>(id);
-    services.zones = zones.get();
 }
 
 void FakeWorld::setUtc(const QDateTime& utc) {

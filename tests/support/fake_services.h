@@ -63,12 +63,12 @@ public:
         now.offsetFromUtc.reset();
     }
 
-    // The local zone (an IANA id); the clock's UTC offset follows it unless a test sets one.
+    // The local zone (an IANA id) of the clock's time and UTC offset, unless a test sets them.
     void setLocalZone(const QByteArray& id);
     // The local time of a UTC moment, with its offset: also the second reading of a repeated hour.
     void setUtc(const QDateTime& utc);
     QTimeZone localZone;
-    std::unique_ptr<ZoneDatabase> zones;
+    std::unique_ptr<ZoneDatabase> zones = std::make_unique<ZoneDatabase>();
 };
 
 } // namespace uhr::test
