@@ -314,5 +314,19 @@ TEST_F(SingleInstanceTest, AFolderOpenedToOthersIsNotUsed) {
     EXPECT_TRUE(QDir(folder()).isEmpty());
 }
 
+// The socket of the first program was deleted (by hand, by a clean-up of the folder) and a
+// second program now listens at the same name: the first one's end leaves the second's socket.
+TEST_F(SingleInstanceTest, TheEndRemovesOnlyItsOwnSocket) {
+    run();
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    SingleInstance second(socketPath());
+    ASSERT_TRUE(second.becomeTheOne({}));
+    second.listen();
+    ASSERT_TRUE(QFileInfo(socketPath()).exists());
+    first.reset();
+    EXPECT_TRUE(QFileInfo(socketPath()).exists()) << "the second program's socket was removed";
+    EXPECT_FALSE(laterStartRuns()) << "the second program is no longer found";
+}
+
 } // namespace
 } // namespace uhr
