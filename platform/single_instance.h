@@ -10,6 +10,8 @@ namespace uhr {
 // One program per user and display. The first start listens on a local socket; a later start
 // finds it there, asks it to show itself and ends. A lock beside the socket keeps two starts at
 // the same moment from both becoming the first; the socket of a program that died is taken over.
+// Where the lock cannot be had (something else planted at its name), the start claims the
+// socket's name at once instead and removes no socket it did not make.
 // The socket's folder is checked before every use: it must still be this user's own, mode 0700,
 // and no link.
 class SingleInstance {
@@ -43,13 +45,14 @@ private:
 
     QString socketPath_;
     int lockFd_ = -1;
+    bool locked_ = false;
     std::unique_ptr<Server> server_;
     std::function<void()> show_;
 };
 
-// Where the program of this user on this display listens: "uhr-<display>.socket" (every
-// character of the display's name but letters and digits an "_") in the first usable of
-// runtimeFolder ($XDG_RUNTIME_DIR) and <temporaryFolder>/uhr-<uid>, which is made when missing.
+// Where the program of this user on this display listens: "uhr-<display>.socket" (the display
+// as XDisplayIdentity names it, every character but letters and digits an "_") in the first usable
+// of runtimeFolder ($XDG_RUNTIME_DIR) and <temporaryFolder>/uhr-<uid>, which is made when missing.
 // A folder is usable when it is this user's own, mode 0700 and no link, and the socket's path
 // fits a socket address. Empty when none is: the program then runs without a socket.
 [[nodiscard]] QString InstanceSocketPath(const QString& runtimeFolder, const QString& display,
