@@ -9,9 +9,9 @@
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "app/real_services.h"
+#include "app/session_bus_choice.h"
 #include "app/time_sheet_opening.h"
 #include "widgets/save_failures.h"
-#include "platform/session_bus_probe.h"
 #include "platform/single_instance.h"
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -64,6 +65,11 @@ int main(int argc, char* argv[]) {
     if (!platform.note.isEmpty()) {
         std::fprintf(stderr, "%s\n", platform.note.toLocal8Bit().constData());
     }
+    // What the programs the clock starts (a file manager, a browser) get: the user's environment,
+    // whatever this program changes in its own below.
+    const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
+    // Before Qt, which would start a session bus of its own where there is none.
+    const QString sessionBusNote = uhr::UseTheSessionBusThereIs();
     // Given as -platform rather than put into the environment, so the programs the clock starts
     // (a file manager, a browser) run on the platform their user chose.
     std::vector<QByteArray> qtArgumentBytes;
@@ -104,14 +110,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Qt's accessibility bridge asks the session bus on the window's thread when the clock is
-    // first shown, and waits without end for a bus that does not answer: such a bus is kept from
-    // it (screen readers have none to reach then anyway), and the clock starts.
-    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS") &&
-        !uhr::BusAnswers(qgetenv("DBUS_SESSION_BUS_ADDRESS"), std::chrono::seconds(2))) {
-        qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/at-spi-bus");
-    }
+    // first shown, and waits without end for a bus that does not answer: asked here first.
+    uhr::PrepareTheAccessibilityBridge(sessionBusNote);
 
-    uhr::Services services = uhr::RealServices();
+    uhr::Services services = uhr::RealServices(userEnvironment);
     uhr::SaveFailures saveFailures(services.messages, stderr);
     services.saveFailures = &saveFailures;
     // Qt's own buttons and menus in German, as the program's own texts, whatever the locale.

@@ -31,7 +31,9 @@ namespace uhr {
 
 namespace {
 
-constexpr int LockWaitMilliseconds = 5000;
+// Longer than a start may hold it: up to ten seconds of waiting for a slow session bus before
+// the first window, and the window itself.
+constexpr int LockWaitMilliseconds = 15000;
 constexpr int AnswerWaitMilliseconds = 3000;
 // Without the lock, how long a start whose claim of the name failed looks for the one that made
 // it (a start at the same moment listens right after its claim).
