@@ -17,6 +17,7 @@
 #include "platform/termination.h"
 #include "platform/window_flags.h"
 #include "platform/x_display.h"
+#include "platform/x_display_close_watch.h"
 #include "settings/running_marker.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -168,7 +169,7 @@ int main(int argc, char* argv[]) {
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.
-    QTimer::singleShot(0, [&instance, &store, &running, &services, &away, &awayWatch] {
+    QTimer::singleShot(0, [&instance, &store, &running, &services, &away, &awayWatch, &clock] {
         instance.listen();
         away.programStarted();
         awayWatch->start();
@@ -177,6 +178,9 @@ int main(int argc, char* argv[]) {
         for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
             uhr::RemoveStaleCopies(store.location(application));
         }
+        // A close of the clock meanwhile answers the box and closes the clock, as without it.
+        const uhr::CloseRequestWatch closeDuringTheBox(
+            clock, [&clock] { uhr::CloseModalWindowsThen([&clock] { clock.close(); }); });
         uhr::TellOfASecondClock(running, *services.messages);
     });
     showRequested = [&clock, &workTime] {
