@@ -5,6 +5,7 @@
 #include "platform/bus_thread.h"
 #include "platform/desktop_notifications.h"
 #include "app/command_line.h"
+#include "app/instance_socket.h"
 #include "app/platform_choice.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -102,7 +104,13 @@ int main(int argc, char* argv[]) {
     // A second start (autostart and the menu) would write the same files as the first: it asks
     // the running program to show itself instead, and ends.
     std::function<void()> showRequested;
-    uhr::SingleInstance instance(uhr::InstanceSocketPath());
+    const uhr::InstanceSocket socket = uhr::ChooseInstanceSocket(
+        uhr::SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
+        qEnvironmentVariable("XDG_RUNTIME_DIR"), uhr::InstanceDisplay(), uhr::TemporaryFolder());
+    if (socket.otherShown) {
+        return 0;
+    }
+    uhr::SingleInstance instance(socket.path, socket.ownFolder);
     if (!instance.becomeTheOne([&showRequested] {
             if (showRequested) {
                 showRequested();
@@ -123,7 +131,8 @@ int main(int argc, char* argv[]) {
     // A second program on the same settings (another display of this user) is told of at the
     // start; both save only their own changes.
     const uhr::RunningMarker running(
-        store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")));
+        store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")),
+        socket.ownFolder ? socket.path : QString());
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
     uhr::TimeSheetOpening sheetOpening([&workTime] {

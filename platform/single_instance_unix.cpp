@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -307,10 +308,17 @@ private:
     std::map<Caller*, std::unique_ptr<Caller>> callers_;
 };
 
-SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, bool ownFolder)
+    : socketPath_(std::move(socketPath)), ownFolder_(ownFolder) {}
 
 SingleInstance::~SingleInstance() {
     server_.reset();
+    if (ownFolder_ && !socketPath_.isEmpty()) {
+        // Nobody else knows the folder: the lock goes too, and the folder once empty.
+        const QByteArray path = QFile::encodeName(socketPath_);
+        ::unlink((path + ".lock").constData());
+        ::rmdir(QFile::encodeName(QFileInfo(socketPath_).path()).constData());
+    }
     unlock();
 }
 
@@ -424,13 +432,45 @@ QString InstanceSocketPath(const QString& runtimeFolder, const QString& display,
     return usable(own) ? own + u'/' + name : QString();
 }
 
-QString InstanceSocketPath() {
+QString InstanceDisplay() {
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty()) {
         display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("default"));
     }
-    return InstanceSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), display,
-                              QStringLiteral("/tmp"));
+    return display;
+}
+
+QString TemporaryFolder() {
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return folder.startsWith(u'/') ? folder : QStringLiteral("/tmp");
+}
+
+QString InstanceSocketPath() {
+    return InstanceSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), InstanceDisplay(),
+                              TemporaryFolder());
+}
+
+QString PrivateSocketPath(const QString& temporaryFolder, const QString& display) {
+    if (!QFileInfo(temporaryFolder).isAbsolute()) {
+        return {};
+    }
+    QByteArray pattern =
+        QFile::encodeName(temporaryFolder + QStringLiteral("/uhr-%1-XXXXXX").arg(::geteuid()));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    const QString path = QFile::decodeName(pattern) + u'/' + socketName(display);
+    if (!IsPrivateFolder(QFile::decodeName(pattern)) || !fitsAnAddress(QFile::encodeName(path))) {
+        ::rmdir(pattern.constData());
+        return {};
+    }
+    return path;
+}
+
+bool AskToShow(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    return fitsAnAddress(path) && IsPrivateFolder(QFileInfo(socketPath).path()) &&
+           askTheOther(path);
 }
 
 } // namespace uhr

@@ -489,6 +489,92 @@ TEST_F(ProgramTest, WhatIsPlantedAsTheLockGivesOneClock) {
     }
 }
 
+// Someone else made /tmp/uhr-<uid> first (another user, a link, a file, a folder open to all) and
+// there is no runtime folder: the program listens in a folder of its own, recorded beside its
+// settings, where a second start finds it.
+TEST_F(ProgramTest, APlantedFolderInTmpStillGivesOneClock) {
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    const QString planted = tmp + QStringLiteral("/uhr-%1").arg(::geteuid());
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+        bool needsRoot = false;
+    } rows[] = {
+        {"a file", [&] { return uhr::test::writeFileBytes(planted, "x"); }},
+        {"a link to a private folder",
+         [&] {
+             return QDir().mkpath(elsewhere) &&
+                    ::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0 &&
+                    QFile::link(elsewhere, planted);
+         }},
+        {"a folder open to all",
+         [&] {
+             return QDir().mkpath(planted) &&
+                    ::chmod(QFile::encodeName(planted).constData(), 0777) == 0;
+         }},
+        {"another user's folder",
+         [&] {
+             return QDir().mkpath(planted) &&
+                    ::chmod(QFile::encodeName(planted).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(planted).constData(), 65534, 65534) == 0;
+         },
+         true},
+    };
+    changeEnvironment = [&tmp](QProcessEnvironment& environment) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+    };
+    const QString settingsFolder = QFileInfo(settings("uhr.ini")).path();
+    // The socket the running program recorded in its marker.
+    const auto recorded = [&settingsFolder] {
+        for (const QString& name :
+             QDir(settingsFolder).entryList({QStringLiteral("uhr.running.*")}, QDir::Files)) {
+            const QList<QByteArray> lines =
+                uhr::test::fileBytes(settingsFolder + u'/' + name).split('\n');
+            if (lines.size() > 2) {
+                return QFile::decodeName(lines[1]);
+            }
+        }
+        return QString();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && ::geteuid() != 0) {
+            ADD_FAILURE() << "needs root to hand a folder to another user";
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        ASSERT_TRUE(row.plant());
+        QProcess* first = start();
+        QString socket;
+        ASSERT_TRUE(Eventually([&] {
+            socket = recorded();
+            return !socket.isEmpty() && uhr::test::AskLocalSocket(socket, "show\n") == "ok\n";
+        }));
+        EXPECT_TRUE(socket.startsWith(tmp + QStringLiteral("/uhr-%1-").arg(::geteuid())))
+            << socket.toStdString();
+        QProcess* second = start();
+        ASSERT_TRUE(second->waitForFinished(Patience));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->terminate();
+        ASSERT_TRUE(first->waitForFinished(Patience));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).path())) << "its folder stays behind";
+        // (Qt makes a runtime folder of its own there, too)
+        EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("uhr-*")},
+                                      QDir::AllEntries | QDir::System | QDir::Hidden),
+                  QStringList{QFileInfo(planted).fileName()});
+        if (QFileInfo(planted).isSymLink() || QFileInfo(planted).isFile()) {
+            QFile::remove(planted);
+        } else {
+            QDir().rmdir(planted);
+        }
+        QDir(elsewhere).removeRecursively();
+    }
+}
+
 // A runtime folder others may enter, or none at all: the socket goes into the user's own folder
 // in /tmp, never into the runtime folder and never into /, and one clock still runs.
 TEST_F(ProgramInTmpTest, WithoutAPrivateRuntimeFolderTheSocketIsInTmp) {

@@ -359,5 +359,31 @@ TEST_F(SingleInstanceTest, WithoutTheLockNoOtherSocketIsRemoved) {
     ::close(other);
 }
 
+// Where the folder in /tmp cannot be used: one of the program's own, private, which goes with it.
+TEST(PrivateSocketPath, AFolderOfItsOwnThatGoesWithTheProgram) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString first = PrivateSocketPath(root.path(), QStringLiteral("unix:7.0"));
+    const QString second = PrivateSocketPath(root.path(), QStringLiteral(":7"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(QFileInfo(first).path(), QFileInfo(second).path()) << "each made new";
+    EXPECT_TRUE(QFileInfo(first).path().startsWith(root.path() +
+                                                   QStringLiteral("/uhr-%1-").arg(::geteuid())));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("uhr-_7.socket"));
+    EXPECT_EQ(ModeOf(QFileInfo(first).path()), 0700U);
+    {
+        SingleInstance instance(first, true);
+        ASSERT_TRUE(instance.becomeTheOne({}));
+        instance.listen();
+        EXPECT_TRUE(AskToShow(first));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).path())) << "the folder stays behind";
+    EXPECT_FALSE(AskToShow(first));
+    EXPECT_EQ(PrivateSocketPath(QStringLiteral("tmp"), QStringLiteral(":7")), QString());
+    EXPECT_EQ(PrivateSocketPath(root.filePath(QStringLiteral("weg")), QStringLiteral(":7")),
+              QString());
+}
+
 } // namespace
 } // namespace uhr
