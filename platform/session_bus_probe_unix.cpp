@@ -347,12 +347,16 @@ SessionBusAnswer converse(int socket, const QDeadlineTimer& deadline) {
     answer.answered = false;
     const QByteArray uid = QByteArray::number(static_cast<qulonglong>(::geteuid())).toHex();
     const QByteArray opening = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\nBEGIN\r\n";
+    // A bus that hangs up or fails is no bus libdbus waits for either: only the deadline counts
+    // as no answer.
     if (!sendAll(socket, opening + theCalls(), deadline)) {
+        answer.answered = !deadline.hasExpired();
         return answer;
     }
     QByteArray buffer;
     while (!buffer.contains("\r\n")) {
         if (!receiveMore(socket, buffer, deadline)) {
+            answer.answered = !deadline.hasExpired();
             return answer;
         }
     }
@@ -371,6 +375,7 @@ SessionBusAnswer converse(int socket, const QDeadlineTimer& deadline) {
         }
         if (length == 0 || buffer.size() < length) {
             if (!receiveMore(socket, buffer, deadline)) {
+                answer.answered = !deadline.hasExpired();
                 return answer;
             }
             continue;

@@ -24,6 +24,8 @@ TEST(AskSessionBusTest, AnsweredOnlyWhenEveryCallIsAnsweredInTime) {
     ASSERT_FALSE(silent.address().isEmpty());
     stopped.stop();
     const auto okThenSilent = test::BusStandIn::OkThenSilent();
+    const auto hangUp = test::BusStandIn::HangUp();
+    ASSERT_FALSE(hangUp.address().isEmpty());
     const auto late = test::BusStandIn::Slow(0.4, bus.address());
     const auto tooLate = test::BusStandIn::Slow(3, bus.address());
     ASSERT_FALSE(okThenSilent.address().isEmpty());
@@ -41,6 +43,7 @@ TEST(AskSessionBusTest, AnsweredOnlyWhenEveryCallIsAnsweredInTime) {
         {"a stopped bus", stopped.address().toUtf8(), false},
         {"a bus that never answers", silent.address().toUtf8(), false},
         {"a bus that says OK and then nothing", okThenSilent.address().toUtf8(), false},
+        {"a bus that hangs up (libdbus fails at once)", hangUp.address().toUtf8(), true},
         {"no socket there (libdbus fails at once)", "unix:path=/nonexistent/bus", true},
         {"another transport", "tcp:host=localhost,port=1", true},
         {"none", "", true},
@@ -51,6 +54,9 @@ TEST(AskSessionBusTest, AnsweredOnlyWhenEveryCallIsAnsweredInTime) {
         EXPECT_EQ(answer.answered, row.answered);
         EXPECT_TRUE(answer.accessibilityBus.isEmpty()) << "no accessibility service runs there";
         EXPECT_LE(answer.took, 2500ms);
+        if (row.answered) {
+            EXPECT_LT(answer.took, 1500ms) << "an answer waits for no deadline";
+        }
     }
     EXPECT_GE(AskSessionBus(late.address().toUtf8(), 1500ms).took, 400ms);
 }

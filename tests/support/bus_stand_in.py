@@ -6,6 +6,8 @@
       the handshake included, SECONDS late: a loaded log-in
   bus_stand_in.py ok-then-silent PATH
       a bus that accepts the handshake with OK and then never answers a call
+  bus_stand_in.py hang-up PATH
+      a bus that reads the first bytes of each caller and closes the connection
 """
 import asyncio
 import sys
@@ -71,12 +73,24 @@ async def ok_then_silent(path):
     await server.serve_forever()
 
 
+async def hang_up(path):
+    async def caller(reader, writer):
+        await reader.read(1)
+        writer.close()
+
+    server = await asyncio.start_unix_server(caller, path)
+    print("ready", flush=True)
+    await server.serve_forever()
+
+
 def main():
     mode = sys.argv[1]
     if mode == "slow":
         asyncio.run(slow(float(sys.argv[2]), upstream_path(sys.argv[3]), sys.argv[4]))
     elif mode == "ok-then-silent":
         asyncio.run(ok_then_silent(sys.argv[2]))
+    elif mode == "hang-up":
+        asyncio.run(hang_up(sys.argv[2]))
     else:
         raise SystemExit("unknown stand-in " + mode)
 

@@ -141,6 +141,10 @@ BusStandIn BusStandIn::OkThenSilent() {
     return BusStandIn({QStringLiteral("ok-then-silent")});
 }
 
+BusStandIn BusStandIn::HangUp() {
+    return BusStandIn({QStringLiteral("hang-up")});
+}
+
 BusStandIn::~BusStandIn() {
     process_.terminate();
     if (!process_.waitForFinished(5000)) {

@@ -71,6 +71,8 @@ class BusStandIn {
 public:
     static BusStandIn Slow(double seconds, const QString& upstreamAddress);
     static BusStandIn OkThenSilent();
+    // Reads a caller's first bytes and hangs up.
+    static BusStandIn HangUp();
     ~BusStandIn();
     BusStandIn(BusStandIn&&) = delete;
     BusStandIn& operator=(BusStandIn&&) = delete;
