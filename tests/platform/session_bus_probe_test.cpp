@@ -94,5 +94,15 @@ TEST(AskSessionBusTest, GivesTheAccessibilityBusAndItsState) {
     QDBusConnection::disconnectFromBus("a11y-test");
 }
 
+// A bus of a big-endian machine answers in its own byte order.
+TEST(AskSessionBusTest, ReadsBigEndianAnswers) {
+    const auto bus = test::BusStandIn::BigEndian();
+    ASSERT_FALSE(bus.address().isEmpty());
+    const SessionBusAnswer answer = AskSessionBus(bus.address().toUtf8(), 5000ms);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.accessibilityBus, "unix:path=/big/endian/" + QByteArray(300, 'x'));
+    EXPECT_TRUE(answer.accessibilityEnabled);
+}
+
 } // namespace
 } // namespace uhr

@@ -145,6 +145,10 @@ BusStandIn BusStandIn::HangUp() {
     return BusStandIn({QStringLiteral("hang-up")});
 }
 
+BusStandIn BusStandIn::BigEndian() {
+    return BusStandIn({QStringLiteral("big-endian")});
+}
+
 BusStandIn::~BusStandIn() {
     process_.terminate();
     if (!process_.waitForFinished(5000)) {

@@ -73,6 +73,8 @@ public:
     static BusStandIn OkThenSilent();
     // Reads a caller's first bytes and hangs up.
     static BusStandIn HangUp();
+    // Answers every call in big-endian byte order, the accessibility service there and on.
+    static BusStandIn BigEndian();
     ~BusStandIn();
     BusStandIn(BusStandIn&&) = delete;
     BusStandIn& operator=(BusStandIn&&) = delete;
