@@ -61,6 +61,7 @@ note "a bus that answers everything three seconds late: the clock within 8 s, an
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$E2E_TMP/bus.out" ||
     fail "no session bus"
 direct=$(sed -n 1p "$E2E_TMP/bus.out")
+E2E_OTHER=$(sed -n 2p "$E2E_TMP/bus.out") # forked off: ended by its id, not only by the mark
 # the accessibility bus started, and turned on, as a screen reader does
 DBUS_SESSION_BUS_ADDRESS=$direct dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
@@ -85,8 +86,9 @@ wait_for 60 tree || fail "screen readers do not reach the clock: $(cat "$E2E_TMP
 note "the clock after $took s; $(tail -n1 "$E2E_TMP/tree.log")"
 ends_on_close
 [ ! -s "$E2E_TMP/uhr.err" ] || fail "standard error was: $(cat "$E2E_TMP/uhr.err")"
-end_processes "$E2E_SESSION"
+end_processes "$E2E_SESSION" "$E2E_OTHER"
 E2E_SESSION=
+E2E_OTHER=
 
 note "a bus that says OK and then nothing: the line, and the clock within 11 s"
 python3 "$stand_in" ok-then-silent "$E2E_TMP/ok-bus" >"$E2E_TMP/stand-in.log" 2>&1 &
