@@ -5,18 +5,20 @@
 #include "platform/bus_thread.h"
 #include "platform/desktop_notifications.h"
 #include "app/command_line.h"
+#include "app/instance_socket.h"
 #include "app/platform_choice.h"
 #include "platform/file_replace.h"
 #include "platform/qt_translations.h"
 #include "app/real_services.h"
+#include "app/session_bus_choice.h"
 #include "app/time_sheet_opening.h"
 #include "widgets/save_failures.h"
-#include "platform/session_bus_probe.h"
 #include "platform/single_instance.h"
 #include "widgets/svg_pixmap.h"
 #include "platform/termination.h"
 #include "platform/window_flags.h"
 #include "platform/x_display.h"
+#include "platform/x_display_close_watch.h"
 #include "settings/running_marker.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -25,6 +27,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -64,6 +68,11 @@ int main(int argc, char* argv[]) {
     if (!platform.note.isEmpty()) {
         std::fprintf(stderr, "%s\n", platform.note.toLocal8Bit().constData());
     }
+    // What the programs the clock starts (a file manager, a browser) get: the user's environment,
+    // whatever this program changes in its own below.
+    const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
+    // Before Qt, which would start a session bus of its own where there is none.
+    const QString sessionBusNote = uhr::UseTheSessionBusThereIs();
     // Given as -platform rather than put into the environment, so the programs the clock starts
     // (a file manager, a browser) run on the platform their user chose.
     std::vector<QByteArray> qtArgumentBytes;
@@ -98,7 +107,13 @@ int main(int argc, char* argv[]) {
     // A second start (autostart and the menu) would write the same files as the first: it asks
     // the running program to show itself instead, and ends.
     std::function<void()> showRequested;
-    uhr::SingleInstance instance(uhr::InstanceSocketPath());
+    const uhr::InstanceSocket socket = uhr::ChooseInstanceSocket(
+        uhr::SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
+        qEnvironmentVariable("XDG_RUNTIME_DIR"), uhr::InstanceDisplay(), uhr::TemporaryFolder());
+    if (socket.otherShown) {
+        return 0;
+    }
+    uhr::SingleInstance instance(socket.path, socket.ownFolder);
     if (!instance.becomeTheOne([&showRequested] {
             if (showRequested) {
                 showRequested();
@@ -107,14 +122,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // Qt's accessibility bridge asks the session bus on the window's thread when the clock is
-    // first shown, and waits without end for a bus that does not answer: such a bus is kept from
-    // it (screen readers have none to reach then anyway), and the clock starts.
-    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS") &&
-        !uhr::BusAnswers(qgetenv("DBUS_SESSION_BUS_ADDRESS"), std::chrono::seconds(2))) {
-        qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/at-spi-bus");
-    }
+    // first shown, and waits without end for a bus that does not answer: asked here first.
+    uhr::PrepareTheAccessibilityBridge(sessionBusNote);
 
-    uhr::Services services = uhr::RealServices();
+    uhr::Services services = uhr::RealServices(userEnvironment);
     uhr::SaveFailures saveFailures(services.messages, stderr);
     services.saveFailures = &saveFailures;
     // Qt's own buttons and menus in German, as the program's own texts, whatever the locale.
@@ -123,7 +134,8 @@ int main(int argc, char* argv[]) {
     // A second program on the same settings (another display of this user) is told of at the
     // start; both save only their own changes.
     const uhr::RunningMarker running(
-        store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")));
+        store, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")),
+        socket.ownFolder ? socket.path : QString());
     std::unique_ptr<uhr::WorkTimeOpener> workTime;
     uhr::Uhr::Callbacks callbacks;
     uhr::TimeSheetOpening sheetOpening([&workTime] {
@@ -169,7 +181,7 @@ int main(int argc, char* argv[]) {
     // What can wait until the clock is on the screen: listening for later starts (they wait for
     // the lock meanwhile), the icon of every window (the time sheet's and the message boxes'
     // too), and the copies left by saves that were killed halfway.
-    QTimer::singleShot(0, [&instance, &store, &running, &services, &away, &awayWatch] {
+    QTimer::singleShot(0, [&instance, &store, &running, &services, &away, &awayWatch, &clock] {
         instance.listen();
         away.programStarted();
         awayWatch->start();
@@ -178,6 +190,9 @@ int main(int argc, char* argv[]) {
         for (const QString& application : {uhr::uhrApplication(), uhr::zeitApplication()}) {
             uhr::RemoveStaleCopies(store.location(application));
         }
+        // A close of the clock meanwhile answers the box and closes the clock, as without it.
+        const uhr::CloseRequestWatch closeDuringTheBox(
+            clock, [&clock] { uhr::CloseModalWindowsThen([&clock] { clock.close(); }); });
         uhr::TellOfASecondClock(running, *services.messages);
     });
     showRequested = [&clock, &workTime] {

@@ -32,6 +32,16 @@ PlatformChoice ChoosePlatform(const QString& requested, const QString& x11,
         choice.note = QStringLiteral("uhr: unter Wayland kann die Uhr ihr Fenster nicht selbst "
                                      "platzieren; sie läuft über XWayland (%1).")
                           .arg(x11);
+    } else if (first != x11 && first != QStringLiteral("offscreen") &&
+               first != QStringLiteral("minimal") && xAnswers()) {
+        // eglfs, linuxfb, vnc, …: a screen of their own (or an abort for want of one), never a
+        // window on the desktop the display shows.
+        choice.platform = x11;
+        choice.note =
+            QStringLiteral("uhr: die Plattform „%1“ zeigt kein Fenster auf dem Desktop; die Uhr "
+                           "läuft über X11 (%2).")
+                .arg(first, x11);
+        return choice;
     } else {
         choice.platform = requested;
     }

@@ -8,7 +8,8 @@ namespace uhr {
 
 // The window system the program runs on. A desktop clock must place its own window, which
 // Wayland does not allow: where Wayland is asked for, or is the session, the program runs through
-// XWayland (xcb). Other platforms asked for (xcb, offscreen, minimal, …) are honoured as given.
+// XWayland (xcb). xcb, offscreen and minimal are honoured as given; any other platform (eglfs,
+// linuxfb, vnc, …) shows no window on the desktop, and runs through xcb where an X display answers.
 struct PlatformChoice {
     QString platform;       // for QApplication's -platform; empty: left to Qt
     QString note;           // one line for standard error, or none

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -40,7 +41,21 @@ QRect ScreenAreaFor(const QRect& window) {
     return AvailableGeometryFor(window, areas);
 }
 
-Services RealServices() {
+bool OpenUrlAsTheUser(const QUrl& address, const QProcessEnvironment& environment) {
+    const QString opener = QStandardPaths::findExecutable(
+        QStringLiteral("xdg-open"), environment.value(QStringLiteral("PATH")).split(u':'));
+    if (opener.isEmpty() || !address.isValid()) {
+        return QDesktopServices::openUrl(address);
+    }
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({address.toString(QUrl::FullyEncoded)});
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+Services RealServices(const QProcessEnvironment& programEnvironment) {
     static QtMessageBoxes messages;
     static ZoneDatabase zones;
 
@@ -49,9 +64,13 @@ Services RealServices() {
     services.millisecondsSinceStart = MillisecondsSinceStart;
     services.userName = LogonUserName;
     services.screenFor = ScreenAreaFor;
-    services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
-    services.openFolder = [](const QString& folder) {
-        return OpenFolder(folder, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    services.openUrl = [programEnvironment](const QUrl& address) {
+        return OpenUrlAsTheUser(address, programEnvironment);
+    };
+    services.openFolder = [programEnvironment](const QString& folder) {
+        return OpenFolder(folder, [programEnvironment](const QUrl& url) {
+            return OpenUrlAsTheUser(url, programEnvironment);
+        });
     };
     services.messages = &messages;
     services.locale = QLocale::system();

@@ -45,8 +45,9 @@ struct TemporaryFileSeam {
 void SetTemporaryFileSeam(TemporaryFileSeam seam);
 
 // Why a save failed, for a system error code (errno): in German for the causes a save meets
-// (a full disk, a read-only disk, no permission, a path through a file, too long a name), else
-// the system's own message.
+// (a full disk or quota, a read-only or failing disk, no permission, a path through a file or
+// too many links, too long a name, too many open files), else "Systemfehler <code>" and the
+// system's own message in brackets.
 [[nodiscard]] QString SaveFailureText(int code);
 
 } // namespace uhr

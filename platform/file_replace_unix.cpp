@@ -240,8 +240,9 @@ void RemoveStaleCopies(const QString& path, std::int64_t now) {
 QString SaveFailureText(int code) {
     switch (code) {
     case ENOSPC:
-    case EDQUOT:
         return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
+    case EDQUOT:
+        return QStringLiteral("Ihr Speicherkontingent auf dem Datenträger ist erschöpft.");
     case EFBIG:
         return QStringLiteral("Die Datei wäre größer, als das System erlaubt.");
     case EROFS:
@@ -257,10 +258,23 @@ QString SaveFailureText(int code) {
         return QStringLiteral("Der Ordner existiert nicht.");
     case EISDIR:
         return QStringLiteral("Unter dem Namen liegt ein Ordner.");
+    case EMFILE:
+        return QStringLiteral("Das Programm hat zu viele Dateien geöffnet.");
+    case ENFILE:
+        return QStringLiteral("Im System sind zu viele Dateien geöffnet.");
+    case EIO:
+        return QStringLiteral("Der Datenträger meldet einen Lese- oder Schreibfehler.");
+    case ELOOP:
+        return QStringLiteral("Der Pfad führt über zu viele Verknüpfungen.");
+    case ETXTBSY:
+        return QStringLiteral("Die Datei wird gerade als Programm ausgeführt.");
     default:
         break;
     }
-    return SystemMessage(code).value_or(QStringLiteral("Systemfehler %1").arg(code));
+    // The rest are rare: the number to look up, and the system's own words (often English).
+    const QString number = QStringLiteral("Systemfehler %1").arg(code);
+    const std::optional<QString> system = SystemMessage(code);
+    return system ? QStringLiteral("%1 (%2)").arg(number, *system) : number;
 }
 
 WriteResult ReplaceFile(const QString& path, const QByteArray& content, AtALink atALink) {

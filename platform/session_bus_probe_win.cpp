@@ -2,8 +2,9 @@
 
 namespace uhr {
 
-bool BusAnswers(const QByteArray&, std::chrono::milliseconds) {
-    return true;
+// Windows has no session bus: Qt's accessibility goes through UI Automation.
+SessionBusAnswer AskSessionBus(const QByteArray&, std::chrono::milliseconds) {
+    return {};
 }
 
 } // namespace uhr

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include "platform/descriptor_wait_unix.h"
+#include "platform/x_display_name.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -30,8 +32,13 @@ namespace uhr {
 
 namespace {
 
-constexpr int LockWaitMilliseconds = 5000;
+// Longer than a start may hold it: up to ten seconds of waiting for a slow session bus before
+// the first window, and the window itself.
+constexpr int LockWaitMilliseconds = 15000;
 constexpr int AnswerWaitMilliseconds = 3000;
+// Without the lock, how long a start whose claim of the name failed looks for the one that made
+// it (a start at the same moment listens right after its claim).
+constexpr int ClaimWaitMilliseconds = 1000;
 // After the process ran out of descriptors, the next try to take a caller.
 constexpr int RetryAcceptMilliseconds = 100;
 constexpr int Backlog = 32;
@@ -50,7 +57,7 @@ sockaddr_un addressOf(const QByteArray& path) {
 }
 
 QString socketName(const QString& display) {
-    QString name = display;
+    QString name = XDisplayIdentity(display);
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() || c.unicode() > 127) {
             c = u'_';
@@ -140,6 +147,28 @@ bool askTheOther(const QByteArray& path) {
     }
     ::close(fd);
     return true;
+}
+
+// A socket bound and listening at the path, or -1 (errno tells why). Bind fails where anything
+// is at the name already.
+int bindAndListen(const QByteArray& path) {
+    if (!fitsAnAddress(path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    const sockaddr_un address = addressOf(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, Backlog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -279,10 +308,17 @@ private:
     std::map<Caller*, std::unique_ptr<Caller>> callers_;
 };
 
-SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, bool ownFolder)
+    : socketPath_(std::move(socketPath)), ownFolder_(ownFolder) {}
 
 SingleInstance::~SingleInstance() {
     server_.reset();
+    if (ownFolder_ && !socketPath_.isEmpty()) {
+        // Nobody else knows the folder: the lock goes too, and the folder once empty.
+        const QByteArray path = QFile::encodeName(socketPath_);
+        ::unlink((path + ".lock").constData());
+        ::rmdir(QFile::encodeName(QFileInfo(socketPath_).path()).constData());
+    }
     unlock();
 }
 
@@ -302,15 +338,32 @@ bool SingleInstance::becomeTheOne(std::function<void()> show) {
     // Held from the look for another program until this one listens.
     const QByteArray lockPath = path + ".lock";
     lockFd_ = openLock(lockPath);
-    const bool locked = lockFd_ >= 0 && takeLock(lockFd_, QDeadlineTimer(LockWaitMilliseconds));
+    locked_ = lockFd_ >= 0 && takeLock(lockFd_, QDeadlineTimer(LockWaitMilliseconds));
     if (askTheOther(path)) {
         unlock();
         return false;
     }
-    if (!locked) {
-        std::fprintf(stderr, "uhr: %s cannot be taken; starting all the same\n",
-                     lockPath.constData());
+    if (locked_) {
+        return true;
     }
+    std::fprintf(stderr, "uhr: %s cannot be taken; starting all the same\n", lockPath.constData());
+    // Without the lock the name itself is claimed, at once: of two starts at the same moment only
+    // one can bind it, and the other finds that one listening. A socket this program did not
+    // make is never removed then; it may be another start's that is about to listen.
+    if (const int fd = bindAndListen(path); fd >= 0) {
+        server_ = std::make_unique<Server>(fd, path, show_);
+        return true;
+    }
+    if (errno != EADDRINUSE) {
+        return true;
+    }
+    const QDeadlineTimer deadline(ClaimWaitMilliseconds);
+    do {
+        if (askTheOther(path)) {
+            return false;
+        }
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
     return true;
 }
 
@@ -326,26 +379,18 @@ void SingleInstance::listen() {
         return;
     }
     const QByteArray path = QFile::encodeName(socketPath_);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    bool listening = false;
-    if (fd >= 0 && fitsAnAddress(path)) {
-        // Nobody answered: a socket left at the path belongs to a program that died.
-        struct stat entry {};
-        if (::lstat(path.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode)) {
-            ::unlink(path.constData());
-        }
-        const sockaddr_un address = addressOf(path);
-        listening = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-                    ::listen(fd, Backlog) == 0;
+    // Nobody answered: with the lock held, a socket left at the path belongs to a program that
+    // died.
+    struct stat entry {};
+    if (locked_ && ::lstat(path.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode)) {
+        ::unlink(path.constData());
     }
-    if (listening) {
+    const int fd = bindAndListen(path);
+    if (fd >= 0) {
         server_ = std::make_unique<Server>(fd, path, show_);
     } else {
         std::fprintf(stderr, "uhr: cannot listen on %s: %s\n", path.constData(),
                      std::strerror(errno));
-        if (fd >= 0) {
-            ::close(fd);
-        }
     }
     unlock(); // a later start now finds this one
 }
@@ -387,13 +432,45 @@ QString InstanceSocketPath(const QString& runtimeFolder, const QString& display,
     return usable(own) ? own + u'/' + name : QString();
 }
 
-QString InstanceSocketPath() {
+QString InstanceDisplay() {
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty()) {
         display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("default"));
     }
-    return InstanceSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), display,
-                              QStringLiteral("/tmp"));
+    return display;
+}
+
+QString TemporaryFolder() {
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return folder.startsWith(u'/') ? folder : QStringLiteral("/tmp");
+}
+
+QString InstanceSocketPath() {
+    return InstanceSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), InstanceDisplay(),
+                              TemporaryFolder());
+}
+
+QString PrivateSocketPath(const QString& temporaryFolder, const QString& display) {
+    if (!QFileInfo(temporaryFolder).isAbsolute()) {
+        return {};
+    }
+    QByteArray pattern =
+        QFile::encodeName(temporaryFolder + QStringLiteral("/uhr-%1-XXXXXX").arg(::geteuid()));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    const QString path = QFile::decodeName(pattern) + u'/' + socketName(display);
+    if (!IsPrivateFolder(QFile::decodeName(pattern)) || !fitsAnAddress(QFile::encodeName(path))) {
+        ::rmdir(pattern.constData());
+        return {};
+    }
+    return path;
+}
+
+bool AskToShow(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    return fitsAnAddress(path) && IsPrivateFolder(QFileInfo(socketPath).path()) &&
+           askTheOther(path);
 }
 
 } // namespace uhr

@@ -12,7 +12,8 @@ namespace uhr {
 // running one is not asked to show itself.
 class SingleInstance::Server {};
 
-SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, bool ownFolder)
+    : socketPath_(std::move(socketPath)), ownFolder_(ownFolder) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -41,6 +42,22 @@ QString InstanceSocketPath(const QString&, const QString& display, const QString
 
 QString InstanceSocketPath() {
     return InstanceSocketPath({}, LogonUserName(), {});
+}
+
+QString InstanceDisplay() {
+    return LogonUserName();
+}
+
+QString TemporaryFolder() {
+    return {};
+}
+
+QString PrivateSocketPath(const QString&, const QString&) {
+    return {};
+}
+
+bool AskToShow(const QString&) {
+    return false;
 }
 
 } // namespace uhr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace uhr {
 
@@ -15,8 +16,10 @@ class SettingsStore;
 class RunningMarker {
 public:
     // Looks for the markers of other programs, then leaves this one's; a folder that cannot take
-    // it leaves none, and the program works on without.
-    RunningMarker(const SettingsStore& store, const QString& display);
+    // it leaves none, and the program works on without. socketPath: where this program listens
+    // when that is a folder of its own a later start cannot know (RecordedSockets), else empty.
+    RunningMarker(const SettingsStore& store, const QString& display,
+                  const QString& socketPath = {});
     // Removes the marker.
     ~RunningMarker();
     RunningMarker(const RunningMarker&) = delete;
@@ -32,6 +35,11 @@ private:
     int descriptor_ = -1;
     QString otherDisplay_;
 };
+
+// The sockets that live programs of this computer on the same display (however it is written)
+// recorded in their markers: where a start looks first for a program that had to listen in a
+// folder of its own.
+[[nodiscard]] QStringList RecordedSockets(const SettingsStore& store, const QString& display);
 
 // The message of a second program on the same settings, once per start; nothing without one.
 void TellOfASecondClock(const RunningMarker& marker, MessageBoxes& messages);

@@ -2,6 +2,7 @@
 
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
+#include "platform/x_display_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,15 +42,24 @@ QString hostName() {
     return host;
 }
 
-// The display a live marker names, read from its open file; empty when it names none.
-QString displayIn(int fd, const QString& host, const QString& ourHost) {
+// The lines of a live marker, read from its open file: the display, and the socket it recorded.
+QList<QByteArray> linesIn(int fd) {
     QByteArray bytes(LargestMarker, '\0');
     const ssize_t length = ::pread(fd, bytes.data(), static_cast<size_t>(bytes.size()), 0);
     if (length <= 0) {
         return {};
     }
     bytes.truncate(length);
-    QString display = QString::fromUtf8(bytes.left(bytes.indexOf('\n'))).trimmed();
+    return bytes.split('\n');
+}
+
+// The display a live marker names, read from its open file; empty when it names none.
+QString displayIn(int fd, const QString& host, const QString& ourHost) {
+    const QList<QByteArray> lines = linesIn(fd);
+    if (lines.isEmpty()) {
+        return {};
+    }
+    QString display = QString::fromUtf8(lines.first()).trimmed();
     for (QChar& c : display) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
             c = u'_';
@@ -63,8 +73,10 @@ QString displayIn(int fd, const QString& host, const QString& ourHost) {
 }
 
 // The display of a live program's marker; a marker nobody holds (its program was killed) is
-// removed on the way, and yields nothing.
-QString liveDisplay(const QString& path, const QString& name, const QString& ourHost) {
+// removed on the way, and yields nothing. socket: what it recorded there, for a marker of this
+// computer.
+QString liveDisplay(const QString& path, const QString& name, const QString& ourHost,
+                    QString* socket = nullptr) {
     const QByteArray file = QFile::encodeName(path);
     const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -84,6 +96,9 @@ QString liveDisplay(const QString& path, const QString& name, const QString& our
                    opened.st_size <= LargestMarker) {
             const QString host = name.sliced(Prefix.size()).section(u'.', 0, -2);
             display = displayIn(fd, host, ourHost);
+            if (socket != nullptr && host == ourHost) {
+                *socket = QFile::decodeName(linesIn(fd).value(1));
+            }
         }
     }
     ::close(fd);
@@ -92,7 +107,7 @@ QString liveDisplay(const QString& path, const QString& name, const QString& our
 
 // Makes the marker, locked before it gets its name so that no other program takes it for one
 // left behind; the open, locked file, or -1.
-int leaveMarker(const QString& path, const QString& display) {
+int leaveMarker(const QString& path, const QString& display, const QString& socketPath) {
     const QByteArray unfinished = QFile::encodeName(path + Unfinished);
     ::unlink(unfinished.constData()); // of an earlier program of the same number, killed
     const int fd =
@@ -100,7 +115,10 @@ int leaveMarker(const QString& path, const QString& display) {
     if (fd < 0) {
         return -1;
     }
-    const QByteArray content = display.toUtf8() + '\n';
+    QByteArray content = display.toUtf8() + '\n';
+    if (!socketPath.isEmpty()) {
+        content += QFile::encodeName(socketPath) + '\n';
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
         ::write(fd, content.constData(), static_cast<size_t>(content.size())) !=
             static_cast<ssize_t>(content.size()) ||
@@ -114,7 +132,8 @@ int leaveMarker(const QString& path, const QString& display) {
 
 } // namespace
 
-RunningMarker::RunningMarker(const SettingsStore& store, const QString& display) {
+RunningMarker::RunningMarker(const SettingsStore& store, const QString& display,
+                             const QString& socketPath) {
     const QString folder = QFileInfo(store.location(uhrApplication())).absolutePath();
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
@@ -136,7 +155,25 @@ RunningMarker::RunningMarker(const SettingsStore& store, const QString& display)
         }
     }
     path_ = folder + u'/' + ourName;
-    descriptor_ = leaveMarker(path_, display.isEmpty() ? QStringLiteral("?") : display);
+    descriptor_ = leaveMarker(path_, display.isEmpty() ? QStringLiteral("?") : display, socketPath);
+}
+
+QStringList RecordedSockets(const SettingsStore& store, const QString& display) {
+    const QString folder = QFileInfo(store.location(uhrApplication())).absolutePath();
+    const QString ourHost = hostName();
+    const QString ours = XDisplayIdentity(display);
+    QStringList sockets;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(Prefix) || name.endsWith(Unfinished)) {
+            continue;
+        }
+        QString socket;
+        const QString other = liveDisplay(folder + u'/' + name, name, ourHost, &socket);
+        if (!socket.isEmpty() && XDisplayIdentity(other) == ours) {
+            sockets << socket;
+        }
+    }
+    return sockets;
 }
 
 RunningMarker::~RunningMarker() {

@@ -35,6 +35,13 @@ constexpr qint64 LargestFile = 16 * 1024 * 1024;
 // How long a save waits for another instance's save to end.
 constexpr int LockWaitMilliseconds = 10000;
 
+// Why a file could not be read: as for a save, but a permission that is missing is the one to
+// read.
+QString readFailureText(int code) {
+    return code == EACCES || code == EPERM ? QStringLiteral("Keine Berechtigung zum Lesen.")
+                                           : SaveFailureText(code);
+}
+
 QString settingsFolder(const QString& configFolder) {
     return configFolder + QStringLiteral("/VB and VBA Program Settings");
 }
@@ -93,14 +100,29 @@ std::optional<IniDocument> loadFile(const QString& path, QString* error,
     if (entry.st_size > LargestFile) {
         return fail(tooLarge);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(file.errorString());
+    // Read here rather than through QFile, whose reasons are English.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(readFailureText(errno));
     }
-    const QByteArray bytes = file.read(LargestFile + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return fail(file.errorString());
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(readFailureText(code));
+        }
+        if (got == 0 || bytes.size() > LargestFile) {
+            break;
+        }
+        bytes.append(buffer, got);
     }
+    ::close(fd);
     if (bytes.size() > LargestFile) {
         return fail(tooLarge); // it grew since the look at its size
     }

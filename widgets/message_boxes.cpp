@@ -31,9 +31,29 @@ protected:
     }
 };
 
+// The box wraps its text at blanks only: a long name without one (a path, a display named in a
+// planted marker) would make it wider than the screen. Such a run gets a place to wrap, an
+// invisible zero-width space, every so many characters.
+QString wrappable(const QString& text) {
+    constexpr int LongestRun = 30;
+    QString result;
+    result.reserve(text.size() + text.size() / LongestRun);
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongestRun) {
+            result += QChar(0x200B);
+            run = 1;
+        }
+        result += c;
+    }
+    return result;
+}
+
 std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons) {
-    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, QtMessageBoxes::owner());
+    auto box = std::make_unique<QMessageBox>(icon, title, wrappable(text), buttons,
+                                             QtMessageBoxes::owner());
     // Texts are plain: a "<" in a file name must show as typed.
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);

@@ -29,6 +29,11 @@ TEST(ChoosePlatform, XWaylandForWaylandAsGivenForTheRestAndNothingWithoutX) {
         {"offscreen with options", "offscreen:fontconfig", false, "offscreen:fontconfig", false,
          false, false},
         {"xcb, then offscreen, no X", "xcb;offscreen", false, "", false, true, true},
+        {"eglfs, X there", "eglfs", true, "xcb", true, false, true},
+        {"eglfs with options, X there", "eglfs:/dev/fb0", true, "xcb", true, false, true},
+        {"linuxfb, then xcb, X there", "linuxfb;xcb", true, "xcb", true, false, true},
+        {"vnc, X there", "vnc", true, "xcb", true, false, true},
+        {"eglfs without X, as given", "eglfs", false, "eglfs", false, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -41,10 +46,16 @@ TEST(ChoosePlatform, XWaylandForWaylandAsGivenForTheRestAndNothingWithoutX) {
         EXPECT_EQ(choice.platform, QString::fromLatin1(row.platform));
         EXPECT_EQ(choice.noDisplay, row.noDisplay);
         EXPECT_EQ(asked, row.asksForX);
-        if (row.note) {
+        const QString plugin =
+            QString::fromLatin1(row.requested).section(u';', 0, 0).section(u':', 0, 0);
+        if (row.note && plugin.startsWith(QStringLiteral("wayland"))) {
             EXPECT_TRUE(choice.note.startsWith(QStringLiteral("uhr: ")));
             EXPECT_TRUE(choice.note.contains(QStringLiteral("XWayland (xcb)")));
             EXPECT_FALSE(choice.note.contains(u'\n')) << "one line";
+        } else if (row.note) {
+            EXPECT_EQ(choice.note, QStringLiteral("uhr: die Plattform „%1“ zeigt kein Fenster auf "
+                                                  "dem Desktop; die Uhr läuft über X11 (xcb).")
+                                       .arg(plugin));
         } else {
             EXPECT_EQ(choice.note, QString());
         }

@@ -198,6 +198,23 @@ TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEnds) {
     EXPECT_TRUE(answers());
 }
 
+// The display as the desktop, a terminal or ssh writes it: one clock for one display.
+TEST_F(ProgramTest, EachSpellingOfTheDisplayFindsTheFirst) {
+    QProcess* first = start();
+    ASSERT_TRUE(Eventually([this] { return answers(); }));
+    for (const char* display : {":7.0", "unix:7", "unix:7.0", "rechner/unix:7"}) {
+        SCOPED_TRACE(display);
+        changeEnvironment = [display](QProcessEnvironment& environment) {
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        };
+        QProcess* second = start();
+        ASSERT_TRUE(second->waitForFinished(Patience));
+        EXPECT_EQ(second->exitCode(), 0);
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(QDir(runtime()).entryList({QStringLiteral("*.socket")}, QDir::System).size(), 1);
+}
+
 // A second start that finds the first is over at once, also three of them at the same moment
 // (autostart, the menu and a click): a lock the first never lets go of, or an answer that never
 // comes, would keep each for seconds.
@@ -428,17 +445,134 @@ TEST_F(ProgramTest, OffscreenAndMinimalAreHonoured) {
     }
 }
 
-// A FIFO planted as the socket's lock would hold every start for ever: it is passed over.
-TEST_F(ProgramTest, AFifoPlantedAsTheLockHoldsNoStart) {
-    const QByteArray lock = QFile::encodeName(socketPath() + QStringLiteral(".lock"));
-    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
-    QProcess* first = start();
-    ASSERT_TRUE(Eventually([this] { return answers(); }));
-    QProcess* second = start();
-    ASSERT_TRUE(second->waitForFinished(Patience));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
+// A FIFO or a folder planted as the socket's lock would hold every start for ever, or let starts
+// at the same moment each go on and take the socket from the other: one clock still runs.
+TEST_F(ProgramTest, WhatIsPlantedAsTheLockGivesOneClock) {
+    const QString lock = socketPath() + QStringLiteral(".lock");
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+    } rows[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(lock); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.plant());
+        std::vector<QProcess*> started{start(), start(), start()};
+        ASSERT_TRUE(Eventually([this] { return answers(); }));
+        QProcess* running = nullptr;
+        ASSERT_TRUE(Eventually([&] {
+            int stillRunning = 0;
+            for (QProcess* p : started) {
+                if (!ended(p)) {
+                    ++stillRunning;
+                    running = p;
+                }
+            }
+            return stillRunning == 1;
+        }));
+        for (QProcess* p : started) {
+            if (p != running) {
+                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(p->exitCode(), 0);
+            }
+        }
+        QProcess* later = start();
+        ASSERT_TRUE(later->waitForFinished(Patience));
+        EXPECT_EQ(later->exitCode(), 0);
+        EXPECT_TRUE(answers());
+        running->terminate();
+        ASSERT_TRUE(running->waitForFinished(Patience));
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+    }
+}
+
+// Someone else made /tmp/uhr-<uid> first (another user, a link, a file, a folder open to all) and
+// there is no runtime folder: the program listens in a folder of its own, recorded beside its
+// settings, where a second start finds it.
+TEST_F(ProgramTest, APlantedFolderInTmpStillGivesOneClock) {
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    const QString planted = tmp + QStringLiteral("/uhr-%1").arg(::geteuid());
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+        bool needsRoot = false;
+    } rows[] = {
+        {"a file", [&] { return uhr::test::writeFileBytes(planted, "x"); }},
+        {"a link to a private folder",
+         [&] {
+             return QDir().mkpath(elsewhere) &&
+                    ::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0 &&
+                    QFile::link(elsewhere, planted);
+         }},
+        {"a folder open to all",
+         [&] {
+             return QDir().mkpath(planted) &&
+                    ::chmod(QFile::encodeName(planted).constData(), 0777) == 0;
+         }},
+        {"another user's folder",
+         [&] {
+             return QDir().mkpath(planted) &&
+                    ::chmod(QFile::encodeName(planted).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(planted).constData(), 65534, 65534) == 0;
+         },
+         true},
+    };
+    changeEnvironment = [&tmp](QProcessEnvironment& environment) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+    };
+    const QString settingsFolder = QFileInfo(settings("uhr.ini")).path();
+    // The socket the running program recorded in its marker.
+    const auto recorded = [&settingsFolder] {
+        for (const QString& name :
+             QDir(settingsFolder).entryList({QStringLiteral("uhr.running.*")}, QDir::Files)) {
+            const QList<QByteArray> lines =
+                uhr::test::fileBytes(settingsFolder + u'/' + name).split('\n');
+            if (lines.size() > 2) {
+                return QFile::decodeName(lines[1]);
+            }
+        }
+        return QString();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && ::geteuid() != 0) {
+            ADD_FAILURE() << "needs root to hand a folder to another user";
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        ASSERT_TRUE(row.plant());
+        QProcess* first = start();
+        QString socket;
+        ASSERT_TRUE(Eventually([&] {
+            socket = recorded();
+            return !socket.isEmpty() && uhr::test::AskLocalSocket(socket, "show\n") == "ok\n";
+        }));
+        EXPECT_TRUE(socket.startsWith(tmp + QStringLiteral("/uhr-%1-").arg(::geteuid())))
+            << socket.toStdString();
+        QProcess* second = start();
+        ASSERT_TRUE(second->waitForFinished(Patience));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->terminate();
+        ASSERT_TRUE(first->waitForFinished(Patience));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).path())) << "its folder stays behind";
+        // (Qt makes a runtime folder of its own there, too)
+        EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("uhr-*")},
+                                      QDir::AllEntries | QDir::System | QDir::Hidden),
+                  QStringList{QFileInfo(planted).fileName()});
+        if (QFileInfo(planted).isSymLink() || QFileInfo(planted).isFile()) {
+            QFile::remove(planted);
+        } else {
+            QDir().rmdir(planted);
+        }
+        QDir(elsewhere).removeRecursively();
+    }
 }
 
 // A runtime folder others may enter, or none at all: the socket goes into the user's own folder

@@ -47,6 +47,14 @@ for asked in "QT_QPA_PLATFORM=wayland" "-platform wayland"; do
     wait_for 5 has_keyboard "$clock" || fail "$asked: the clock did not get the keyboard"
 done
 
+note "a platform that shows no window on the desktop (eglfs) with an X display there: through xcb"
+QT_QPA_PLATFORM=eglfs timeout 20 "$UHR" 2>"$E2E_TMP/eglfs.log"
+status=$?
+[ "$status" -eq 0 ] || fail "eglfs: the second start ended with $status: $(cat "$E2E_TMP/eglfs.log")"
+[ "$(cat "$E2E_TMP/eglfs.log")" = "uhr: die Plattform „eglfs“ zeigt kein Fenster auf dem Desktop; die Uhr läuft über X11 (xcb)." ] ||
+    fail "eglfs: standard error was: $(cat "$E2E_TMP/eglfs.log")"
+wait_for 5 has_keyboard "$clock" || fail "eglfs: the clock did not get the keyboard"
+
 note "the panel's key reaches the clock"
 xdotool key shift+F10
 expect_geometry "$clock" "67 67 397 148" "the panel opened by Shift+F10"
@@ -55,4 +63,24 @@ xdotool key Escape
 expect_geometry "$clock" "67 67 148 148" "the panel closed by Escape"
 
 close_clock "$clock"
+
+note "a close of the clock while the start-up box about a second clock is open ends the program"
+marker="$(dirname "$(settings_file uhr)")/uhr.running.anderer.4242"
+printf ':99\n' >"$marker"
+flock -x "$marker" sleep 600 &
+holder=$!
+"$UHR" >"$E2E_TMP/uhr.log" 2>&1 &
+E2E_APP=$!
+wait_for 10 find_window Uhr || fail "the clock was not mapped; $(program_state "$E2E_APP" Uhr)"
+clock=$(find_window Uhr)
+wait_for 10 sh -c "xdotool search --onlyvisible --name '^Uhr\$' | grep -v '^$clock\$'" ||
+    fail "no box about the second clock"
+"$PROBE" close "$clock"
+wait_for 10 sh -c "! kill -0 $E2E_APP" || fail "the close during the box was dropped; $(program_state "$E2E_APP" Uhr)"
+wait "$E2E_APP"
+status=$?
+E2E_APP=
+[ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$E2E_TMP/uhr.log")"
+expect_clock_keys
+end_processes "$holder"
 note "ok"

@@ -363,17 +363,31 @@ TEST_F(StaleCopiesTest, AnotherUsersCopyStays) {
 
 // The causes a save meets that a test cannot bring about here: each gets its own German words
 // (a read-only disk is not a missing permission); any other code the system's message.
+// Each reason a save meets in German; any other with its number and the system's words.
 TEST(SaveFailureText, CausesASaveMeets) {
     const struct {
         int code;
         const char* text;
     } rows[] = {
         {ENOSPC, "Auf dem Datenträger ist nicht genug Platz frei."},
-        {EDQUOT, "Auf dem Datenträger ist nicht genug Platz frei."},
+        {EDQUOT, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft."},
         {EROFS, "Der Datenträger ist schreibgeschützt."},
         {EACCES, "Keine Berechtigung zum Schreiben."},
         {EPERM, "Keine Berechtigung zum Schreiben."},
-        {EIO, "Input/output error"}, // the tests pin the C locale
+        {EIO, "Der Datenträger meldet einen Lese- oder Schreibfehler."},
+        {EMFILE, "Das Programm hat zu viele Dateien geöffnet."},
+        {ENFILE, "Im System sind zu viele Dateien geöffnet."},
+        {ENAMETOOLONG, "Der Name ist zu lang."},
+        {ELOOP, "Der Pfad führt über zu viele Verknüpfungen."},
+        {ENOTDIR, "Ein Teil des Pfades ist kein Ordner."},
+        {EISDIR, "Unter dem Namen liegt ein Ordner."},
+        {ETXTBSY, "Die Datei wird gerade als Programm ausgeführt."},
+        {EFBIG, "Die Datei wäre größer, als das System erlaubt."},
+        {ENOENT, "Der Ordner existiert nicht."},
+        // the tests pin the C locale
+        {ENXIO, "Systemfehler 6 (No such device or address)"},
+        {EXDEV, "Systemfehler 18 (Invalid cross-device link)"},
+        {4000, "Systemfehler 4000"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);

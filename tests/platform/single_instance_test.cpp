@@ -16,7 +16,9 @@
 #include <future>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace uhr {
@@ -155,7 +157,12 @@ TEST(InstanceSocketPath, TheDisplaysNameBecomesAFileName) {
     ASSERT_TRUE(root.isValid());
     ASSERT_TRUE(MakeFolder(root.filePath("run"), 0700));
     const QString run = root.filePath("run");
-    EXPECT_EQ(InstanceSocketPath(run, ":0.1", "/tmp"), run + "/uhr-_0_1.socket");
+    EXPECT_EQ(InstanceSocketPath(run, ":7", "/tmp"), run + "/uhr-_7.socket");
+    // one display however it is written; over TCP a display of its own
+    for (const char* local : {":7.0", ":7.1", "unix:7", "rechner/unix:7"}) {
+        EXPECT_EQ(InstanceSocketPath(run, local, "/tmp"), run + "/uhr-_7.socket") << local;
+    }
+    EXPECT_EQ(InstanceSocketPath(run, "localhost:7.0", "/tmp"), run + "/uhr-localhost_7.socket");
     EXPECT_EQ(InstanceSocketPath(run, "../../x", "/tmp"), run + "/uhr-______x.socket");
     EXPECT_EQ(InstanceSocketPath(run, "wayland-0", "/tmp"), run + "/uhr-wayland_0.socket");
 }
@@ -312,6 +319,70 @@ TEST_F(SingleInstanceTest, AFolderOpenedToOthersIsNotUsed) {
     EXPECT_TRUE(instance.becomeTheOne({}));
     instance.listen();
     EXPECT_TRUE(QDir(folder()).isEmpty());
+}
+
+// The socket of the first program was deleted (by hand, by a clean-up of the folder) and a
+// second program now listens at the same name: the first one's end leaves the second's socket.
+TEST_F(SingleInstanceTest, TheEndRemovesOnlyItsOwnSocket) {
+    run();
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    SingleInstance second(socketPath());
+    ASSERT_TRUE(second.becomeTheOne({}));
+    second.listen();
+    ASSERT_TRUE(QFileInfo(socketPath()).exists());
+    first.reset();
+    EXPECT_TRUE(QFileInfo(socketPath()).exists()) << "the second program's socket was removed";
+    EXPECT_FALSE(laterStartRuns()) << "the second program is no longer found";
+}
+
+// Without the lock (a folder planted at its name) a socket this start did not make stays, even one
+// nobody listens on: it may be another start's that listens a moment later.
+TEST_F(SingleInstanceTest, WithoutTheLockNoOtherSocketIsRemoved) {
+    ASSERT_TRUE(QDir().mkdir(socketPath() + QStringLiteral(".lock")));
+    const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(other, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath());
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.constData(), &before), 0);
+    {
+        SingleInstance instance(socketPath());
+        EXPECT_TRUE(instance.becomeTheOne({}));
+        instance.listen();
+    }
+    struct stat after {};
+    EXPECT_EQ(::lstat(path.constData(), &after), 0) << "the other socket was removed";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    ::close(other);
+}
+
+// Where the folder in /tmp cannot be used: one of the program's own, private, which goes with it.
+TEST(PrivateSocketPath, AFolderOfItsOwnThatGoesWithTheProgram) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString first = PrivateSocketPath(root.path(), QStringLiteral("unix:7.0"));
+    const QString second = PrivateSocketPath(root.path(), QStringLiteral(":7"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(QFileInfo(first).path(), QFileInfo(second).path()) << "each made new";
+    EXPECT_TRUE(QFileInfo(first).path().startsWith(root.path() +
+                                                   QStringLiteral("/uhr-%1-").arg(::geteuid())));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("uhr-_7.socket"));
+    EXPECT_EQ(ModeOf(QFileInfo(first).path()), 0700U);
+    {
+        SingleInstance instance(first, true);
+        ASSERT_TRUE(instance.becomeTheOne({}));
+        instance.listen();
+        EXPECT_TRUE(AskToShow(first));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).path())) << "the folder stays behind";
+    EXPECT_FALSE(AskToShow(first));
+    EXPECT_EQ(PrivateSocketPath(QStringLiteral("tmp"), QStringLiteral(":7")), QString());
+    EXPECT_EQ(PrivateSocketPath(root.filePath(QStringLiteral("weg")), QStringLiteral(":7")),
+              QString());
 }
 
 } // namespace

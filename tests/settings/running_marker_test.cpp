@@ -187,5 +187,23 @@ TEST_F(RunningMarkerTest, AnotherUsersFileIsNeitherTakenNorRemoved) {
     EXPECT_EQ(folderEntries(folder()), QStringList{"uhr.running.rechner2.4711"});
 }
 
+// A program that listens in a folder of its own records the socket; a later start on the same
+// display, however written, finds it there; nothing of other displays, computers or the dead.
+TEST_F(RunningMarkerTest, RecordedSocketsOfThisDisplay) {
+    const QString host = HostName();
+    {
+        const RunningMarker marker(store, QStringLiteral(":3"), QStringLiteral("/tmp/uhr-0-ab/s"));
+        EXPECT_EQ(test::fileBytes(folder() + u'/' + ours()), ":3\n/tmp/uhr-0-ab/s\n");
+    }
+    plant("uhr.running." + host + ".4711", ":3.0\n/tmp/uhr-0-cd/uhr-_3.socket\n", true);
+    plant("uhr.running." + host + ".4712", "unix:3\n/tmp/uhr-0-ef/uhr-_3.socket\n", false);
+    plant("uhr.running." + host + ".4713", ":4\n/tmp/uhr-0-gh/uhr-_4.socket\n", true);
+    plant("uhr.running.rechner2.4714", ":3\n/tmp/uhr-0-ij/uhr-_3.socket\n", true);
+    plant("uhr.running." + host + ".4715", ":3\n", true);
+    EXPECT_EQ(RecordedSockets(store, QStringLiteral("unix:3")),
+              QStringList{QStringLiteral("/tmp/uhr-0-cd/uhr-_3.socket")});
+    EXPECT_TRUE(RecordedSockets(store, QStringLiteral("localhost:3")).isEmpty());
+}
+
 } // namespace
 } // namespace uhr

@@ -409,7 +409,7 @@ TEST_F(StoreTest, FailedSaveIsReportedAndLosesNoValue) {
              setMode(settingsFolder, 0755);
              setMode(file, 0644);
          },
-         file + QStringLiteral(": Permission denied")},
+         file + QStringLiteral(": Keine Berechtigung zum Lesen.")},
         {"settings folder is a file", false,
          [&] {
              QDir(settingsFolder).removeRecursively();

@@ -122,6 +122,41 @@ void SilentBus::closeAfter(int ms) {
     });
 }
 
+BusStandIn::BusStandIn(const QStringList& arguments) {
+    const QString path = folder_.filePath(QStringLiteral("bus"));
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("python3"),
+                   QStringList{QStringLiteral(BUS_STAND_IN)} + arguments + QStringList{path});
+    if (process_.waitForStarted(10000) && process_.waitForReadyRead(10000) &&
+        process_.readLine().trimmed() == "ready") {
+        address_ = QStringLiteral("unix:path=") + path;
+    }
+}
+
+BusStandIn BusStandIn::Slow(double seconds, const QString& upstreamAddress) {
+    return BusStandIn({QStringLiteral("slow"), QString::number(seconds), upstreamAddress});
+}
+
+BusStandIn BusStandIn::OkThenSilent() {
+    return BusStandIn({QStringLiteral("ok-then-silent")});
+}
+
+BusStandIn BusStandIn::HangUp() {
+    return BusStandIn({QStringLiteral("hang-up")});
+}
+
+BusStandIn BusStandIn::BigEndian() {
+    return BusStandIn({QStringLiteral("big-endian")});
+}
+
+BusStandIn::~BusStandIn() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
 bool FakeNotifications::registerOn(const QString& address, const QString& connectionName) {
     connectionName_ = connectionName;
     QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);

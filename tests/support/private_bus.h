@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <atomic>
@@ -62,6 +63,32 @@ private:
     std::mutex closing_;
     std::thread acceptor_;
     std::thread closer_;
+};
+
+// A bus of bus_stand_in.py on a socket of its own, ended with the test: a real bus that answers
+// everything late (Slow), or one that takes the handshake and then answers nothing (OkThenSilent).
+class BusStandIn {
+public:
+    static BusStandIn Slow(double seconds, const QString& upstreamAddress);
+    static BusStandIn OkThenSilent();
+    // Reads a caller's first bytes and hangs up.
+    static BusStandIn HangUp();
+    // Answers every call in big-endian byte order, the accessibility service there and on.
+    static BusStandIn BigEndian();
+    ~BusStandIn();
+    BusStandIn(BusStandIn&&) = delete;
+    BusStandIn& operator=(BusStandIn&&) = delete;
+    BusStandIn(const BusStandIn&) = delete;
+    BusStandIn& operator=(const BusStandIn&) = delete;
+
+    [[nodiscard]] const QString& address() const { return address_; }
+
+private:
+    explicit BusStandIn(const QStringList& arguments);
+
+    QTemporaryDir folder_;
+    QProcess process_;
+    QString address_;
 };
 
 // The notification service as a desktop has it: records each Notify and answers with a new id.

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +138,42 @@ TEST(QtMessageBoxes, AShownBoxIsKeptAboveTheOtherWindows) {
             messages.inform("Uhr", "Eintrag war erfolgreich.");
         }
         EXPECT_TRUE(above);
+    }
+}
+
+// A text far longer than a line (a display's name of 900 characters in a planted marker) stays
+// inside the box, and the box on the screen: wrapped, also where it has no blank to wrap at.
+TEST(QtMessageBoxes, ALongTextStaysInsideTheBox) {
+    const QString word(900, u'x');
+    QString words;
+    while (words.size() < 900) {
+        words += QStringLiteral("Anzeige ");
+    }
+    const struct {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"one word", QStringLiteral("Eine zweite Uhr läuft bereits auf Anzeige %1; beide speichern "
+                                    "ihre Änderungen.")
+                         .arg(word)},
+        {"many words", words},
+        {"a path", QStringLiteral("/home/") + QString(30, u'a') + u'/' + word},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto box = QtMessageBoxes::informBox("Uhr", row.text, MessageIcon::None);
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().width();
+        // the widest piece it cannot break fits the width it has
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        box->hide();
     }
 }
 
