@@ -58,6 +58,9 @@ expect_state "$clock" _NET_WM_STATE_SKIP_TASKBAR "the clock has a task-bar entry
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus"
 sleep 1.2
 "$SHOT" "$SHOTS/clock.png" 40 40 200 200 || fail "no screenshot"
+# no compositor's shadow: none asked for, and none on the screen around the disc
+expect_no_shadow_property "$clock"
+expect_no_square_shadow 67 67 148 30 600
 # a focus taken late, after the first paint, is as wrong as one taken at the map
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus after its start"
 

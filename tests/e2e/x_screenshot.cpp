@@ -1,6 +1,7 @@
 // Saves what an X screen shows as PNG, or lays several PNG pictures out on one sheet.
 //   uhr_x_screenshot OUT.png [X Y WIDTH HEIGHT]
 //   uhr_x_screenshot --sheet OUT.png COLUMNS IN.png...
+//   uhr_x_screenshot --pixel X Y       (prints the pixel's red, green and blue, 0 to 255)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -52,6 +53,17 @@ int main(int argc, char* argv[]) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--pixel") == 0) {
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1)
+                                .toImage();
+        if (shot.isNull()) {
+            return 1;
+        }
+        const QColor color = shot.pixelColor(0, 0);
+        std::printf("%d %d %d\n", color.red(), color.green(), color.blue());
+        return 0;
+    }
     if (argc != 2 && argc != 6) {
         std::fprintf(stderr, "usage: %s OUT.png [X Y WIDTH HEIGHT]\n", argv[0]);
         return 2;
