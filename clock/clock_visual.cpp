@@ -3,8 +3,13 @@
 #include "platform/window_flags.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace uhr {
+
+namespace {
+constexpr int ModalRetryMs = 250;
+} // namespace
 
 // The window's visual: with an alpha channel while a compositor runs, opaque otherwise. X11 gives
 // a window its visual when it is made, so a change of compositor makes the native window anew.
@@ -23,6 +28,12 @@ void Uhr::followCompositor(bool runs) {
     }
     if (!testAttribute(Qt::WA_WState_Created)) {
         setSmoothEdge(runs);
+        return;
+    }
+    if (QApplication::activeModalWidget() != nullptr) {
+        // A box stands over the clock, a window of the clock's own: a new clock would be above
+        // it. Made anew once the box is closed, for the compositor as it is then.
+        QTimer::singleShot(ModalRetryMs, this, [this] { followCompositor(CompositorRuns()); });
         return;
     }
     const bool shown = isVisible();

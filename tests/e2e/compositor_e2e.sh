@@ -52,12 +52,30 @@ sleep 0.5
 "$SHOT" "$SHOTS/compositor_started.png" 20 20 280 280 || fail "no screenshot"
 expect_no_square_shadow 67 67 200 30 600
 
-note "the compositor ends: an opaque window again"
+note "the compositor ends while a box of the clock's is open: the box stays above the clock"
+xdotool mousemove 87 141 click 3
+expect_geometry "$clock" "67 67 397 148" "the panel open again"
+# cmd_auto "AutoStart": the panel at 147 + 126, 30; 99 x 19 pixels
+xdotool mousemove $((67 + 147 + 126 + 49)) $((67 + 30 + 9)) click 1
+wait_for 10 find_box || fail "AutoStart showed no box"
+box=$(find_box)
 end_processes "$E2E_PICOM"
 E2E_PICOM=
+wait_for 10 sh -c "! '$PROBE' compositor" || fail "picom did not end"
+sleep 1
+[ "$(find_window Uhr)" = "$clock" ] || fail "the clock was made anew under its open box"
+stacked_above "$box" "$clock" || fail "the box is no longer above the clock"
+xdotool key Return
+wait_for 5 box_gone "$box" || fail "the box did not close on Return"
+
+note "the box closed: an opaque window again"
 wait_for 10 clock_of_depth 24 || fail "the clock kept its alpha channel without a compositor"
 clock=$(clock_of_depth 24)
-expect_geometry "$clock" "67 67 200 200" "after the compositor ended"
+expect_geometry "$clock" "67 67 397 148" "after the compositor ended"
+expect_shape "$clock" -eq 1 "the open panel is not square-cornered"
+# weiter: the panel at 147 + 14, 3
+xdotool mousemove $((67 + 147 + 14 + 25)) $((67 + 3 + 11)) click 1
+expect_geometry "$clock" "67 67 200 200" "the panel closed"
 expect_shape "$clock" -gt 1 "the clock is not round"
 expect_state "$clock" _NET_WM_STATE_ABOVE "the clock is no longer above other windows"
 expect_state "$clock" _NET_WM_STATE_SKIP_TASKBAR "the clock has a task-bar entry"

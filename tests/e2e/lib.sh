@@ -236,6 +236,30 @@ expect_stored() { # file key value
     fail "key $2 of $1 is '$value', expected '$3'"
 }
 
+# The program's message box: a window of the program that is transient for another.
+find_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^uhr$' 2>/dev/null); do
+        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# True when window $1 is above window $2 in the window manager's stacking order.
+stacked_above() {
+    local i=0 upper=-1 lower=-1 id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+        [ $((id)) -eq "$1" ] && upper=$i
+        [ $((id)) -eq "$2" ] && lower=$i
+        i=$((i + 1))
+    done
+    [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
 # Another program's window (xmessage) at a geometry; sets E2E_OTHER and other (its window).
 start_other_window() { # geometry text
     xmessage -geometry "$1" "$2" &
