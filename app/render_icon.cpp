@@ -9,11 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+constexpr int MaxSize = 1024; // the largest size icon themes use
+} // namespace
+
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int size = argc == 4 ? std::atoi(argv[2]) : 0;
-    if (size < 1 || size > 4096) {
+    if (size < 1 || size > MaxSize) {
         std::fprintf(stderr, "usage: %s IN.svg SIZE OUT.png\n", argv[0]);
         return 2;
     }

@@ -40,8 +40,8 @@ private:
 // picom draw it from the window's rectangle, a dark square around a round window. X11:
 // _COMPTON_SHADOW = 0 on the window and, as picom reads it from the outermost window only, on
 // every frame a window manager puts the window into. Call it before the window is shown.
-// Elsewhere it does nothing. True when the property was set.
-bool SetNoCompositorShadow(QWidget& window);
+// Elsewhere it does nothing.
+void SetNoCompositorShadow(QWidget& window);
 
 // Leaves a top-level window out of task bars and pagers. On X11 it sets
 // _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER: on a hidden window in its

@@ -359,11 +359,7 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    ~Filter() override {
-        if (notifyEvent_ != 0 && QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
+    // QAbstractNativeEventFilter's destructor takes the filter out of the event loop.
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") {
@@ -452,10 +448,10 @@ bool ActivateAtUsersRequest(QWidget& window) {
     return ActivationAtServerTime::instance().request(x11);
 }
 
-bool SetNoCompositorShadow(QWidget& window) {
+void SetNoCompositorShadow(QWidget& window) {
     X11Window x11;
     if (!x11WindowOf(window, x11) || !setNoShadowProperty(x11.connection, x11.id)) {
-        return false;
+        return;
     }
     NoShadowInFrames::instance().add(x11.connection, x11.id);
     // Already in a frame (shown before): the frame too.
@@ -464,7 +460,6 @@ bool SetNoCompositorShadow(QWidget& window) {
         setNoShadowProperty(x11.connection, frame);
     }
     xcb_flush(x11.connection);
-    return true;
 }
 
 void FlushWindowRequests() {

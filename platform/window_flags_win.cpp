@@ -17,8 +17,8 @@ CompositorWatch::CompositorWatch(std::function<void(bool)>) {}
 
 CompositorWatch::~CompositorWatch() = default;
 
-bool SetNoCompositorShadow(QWidget&) {
-    return false; // a region-shaped window casts no shadow of its own
+void SetNoCompositorShadow(QWidget&) {
+    // a region-shaped window casts no shadow of its own
 }
 
 Qt::WindowFlags DesktopWindowFlags() {
