@@ -36,9 +36,13 @@ CASES
 
 # a picture no renderer reads, a folder that is not there
 echo "not a picture" >"$out/bad.svg"
-"$tool" "$out/bad.svg" 16 "$out/icon.png" 2>"$out/said" && fail "a bad picture was drawn"
+"$tool" "$out/bad.svg" 16 "$out/icon.png" 2>"$out/said"
+rc=$?
+[ "$rc" -eq 1 ] || fail "a bad picture: exit status $rc"
 grep -q "bad.svg: not a picture" "$out/said" || fail "the bad picture is not named: $(cat "$out/said")"
-"$tool" "$svg" 16 "$out/missing/icon.png" 2>"$out/said" && fail "written into a missing folder"
+"$tool" "$svg" 16 "$out/missing/icon.png" 2>"$out/said"
+rc=$?
+[ "$rc" -eq 1 ] || fail "a missing folder: exit status $rc"
 grep -q "could not write $out/missing/icon.png" "$out/said" ||
     fail "the file not written is not named: $(cat "$out/said")"
 echo "-- passed"
