@@ -236,17 +236,20 @@ xcb_atom_t compositorSelection(xcb_connection_t* connection) {
 }
 
 // The outermost window that holds a window: the child of the root it lies in, the window
-// manager's frame when there is one.
+// manager's frame when there is one. X's window tree is finite and has no loops; a window gone
+// meanwhile answers with an error.
 xcb_window_t outermostWindow(xcb_connection_t* connection, xcb_window_t window) {
-    for (int depth = 0; depth < 32; ++depth) {
+    for (;;) {
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root) {
-            return tree ? window : xcb_window_t{XCB_WINDOW_NONE};
+        if (!tree) {
+            return XCB_WINDOW_NONE;
+        }
+        if (tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root) {
+            return window;
         }
         window = tree->parent;
     }
-    return XCB_WINDOW_NONE;
 }
 
 bool setNoShadowProperty(xcb_connection_t* connection, xcb_window_t window) {
