@@ -456,12 +456,8 @@ void SetNoCompositorShadow(QWidget& window) {
     if (!x11WindowOf(window, x11) || !setNoShadowProperty(x11.connection, x11.id)) {
         return;
     }
+    // Not shown yet, so in no frame: the frame gets it when the window manager makes it.
     NoShadowInFrames::instance().add(x11.connection, x11.id);
-    // Already in a frame (shown before): the frame too.
-    const xcb_window_t frame = outermostWindow(x11.connection, x11.id);
-    if (frame != XCB_WINDOW_NONE && frame != x11.id) {
-        setNoShadowProperty(x11.connection, frame);
-    }
     xcb_flush(x11.connection);
 }
 
