@@ -290,8 +290,9 @@ public:
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
             if (windows_.contains(reparent->window)) {
+                // Back on the root (the window manager ended) it is the window itself again.
                 const xcb_window_t frame = outermostWindow(connection_, reparent->window);
-                if (frame != XCB_WINDOW_NONE && frame != reparent->window) {
+                if (frame != XCB_WINDOW_NONE) {
                     setNoShadowProperty(connection_, frame);
                     xcb_flush(connection_);
                 }
