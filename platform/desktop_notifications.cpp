@@ -33,6 +33,8 @@ public:
     Worker(std::function<QDBusConnection()> connectBus, DesktopNotifications* owner)
         : connectBus_(std::move(connectBus)), owner_(owner) {}
 
+    void setIconFile(const QString& file) { iconFile_ = file; }
+
     void show(NoticeKind kind, const Notice& notice) {
         if (!reachBus()) {
             return;
@@ -169,6 +171,11 @@ DesktopNotifications::DesktopNotifications(std::function<QDBusConnection()> conn
 }
 
 DesktopNotifications::~DesktopNotifications() = default;
+
+void DesktopNotifications::setIconFile(const QString& file) {
+    Worker* worker = worker_;
+    PostTo(worker, [worker, file] { worker->setIconFile(file); });
+}
 
 void DesktopNotifications::show(NoticeKind kind, const Notice& notice,
                                 std::function<void(const QString& action)> onAction) {
