@@ -36,13 +36,11 @@ Uhr::Uhr(Services& services, SettingsStore& settings, Callbacks callbacks)
     setObjectName(QStringLiteral("Uhr"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // With a compositor the round clock is a disc with a smooth edge on a transparent window;
-    // without one, a 1-bit outline cuts it out. Decided before the native window is made.
-    smoothEdge_ = CompositorRuns();
-    if (smoothEdge_) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    } else {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    // without one, a 1-bit outline cuts it out. Decided before the native window is made, and
+    // again whenever a compositor starts or ends.
+    compositorWatch_ =
+        std::make_unique<CompositorWatch>([this](bool runs) { followCompositor(runs); });
+    setSmoothEdge(CompositorRuns());
     // design place and size, replaced at start-up
     setGeometry(PxRect(4275, 2925, 9600, 11280));
 
@@ -183,6 +181,7 @@ void Uhr::Form_Load() {
              std::clamp(y(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
     }
 
+    SetNoCompositorShadow(*this);
     SetSkipTaskbar(*this);
     show();
     RequestExactSize(*this);

@@ -22,12 +22,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace uhr {
 
+class CompositorWatch;
 class SettingsStore;
 struct Zone;
 
@@ -76,6 +78,9 @@ public:
     void Rund();
     void Eckig();
     void TopWindow();
+    // A compositor started or ended: the window is made again with an alpha channel or without,
+    // at its place and size, with its outline, its states and the keyboard focus it had.
+    void followCompositor(bool runs);
     void selectFace(int face);
     void Zonen();
 
@@ -253,6 +258,8 @@ private:
     // With a compositor: the window has an alpha channel, and while round only the disc shows.
     bool smoothEdge_ = false;
     bool round_ = false;
+    void setSmoothEdge(bool smooth); // before the native window is made
+    std::unique_ptr<CompositorWatch> compositorWatch_;
     QImage disc_; // the disc's coverage, per size
     const QImage& disc();
 

@@ -1,5 +1,8 @@
 #include "platform/desktop_notifications.h"
 
+#include "platform/program_icon.h"
+
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -29,6 +32,8 @@ class DesktopNotifications::Worker : public QObject {
 public:
     Worker(std::function<QDBusConnection()> connectBus, DesktopNotifications* owner)
         : connectBus_(std::move(connectBus)), owner_(owner) {}
+
+    void setIconFile(const QString& file) { iconFile_ = file; }
 
     void show(NoticeKind kind, const Notice& notice) {
         if (!reachBus()) {
@@ -119,8 +124,17 @@ private:
         slot.sending = true;
         QDBusMessage call =
             QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
+        // The icon by its name for the services that look it up in the theme, and as a file for
+        // those that do not find it there.
+        QVariantMap hints = notice.hints;
+        if (!iconFile_) {
+            iconFile_ = ProgramIconFile(QCoreApplication::applicationDirPath());
+        }
+        if (!iconFile_->isEmpty() && !hints.contains(QStringLiteral("image-path"))) {
+            hints.insert(QStringLiteral("image-path"), *iconFile_);
+        }
         call << QStringLiteral("Uhr") << slot.shown << QStringLiteral("de.uhrzeit.Uhr")
-             << notice.summary << notice.body << notice.actions << notice.hints << -1;
+             << notice.summary << notice.body << notice.actions << hints << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, CallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, kind](QDBusPendingCallWatcher* finished) {
@@ -143,7 +157,8 @@ private:
     std::function<QDBusConnection()> connectBus_;
     DesktopNotifications* owner_;
     std::optional<QDBusConnection> bus_;
-    QString server_; // the unique name of the server that answered last
+    QString server_;                  // the unique name of the server that answered last
+    std::optional<QString> iconFile_; // looked for at the first notice
     Actions actions_ = Actions::Unknown;
     std::vector<std::pair<NoticeKind, Notice>> waitingForCapabilities_;
     std::array<Slot, 2> slots_;
@@ -156,6 +171,11 @@ DesktopNotifications::DesktopNotifications(std::function<QDBusConnection()> conn
 }
 
 DesktopNotifications::~DesktopNotifications() = default;
+
+void DesktopNotifications::setIconFile(const QString& file) {
+    Worker* worker = worker_;
+    PostTo(worker, [worker, file] { worker->setIconFile(file); });
+}
 
 void DesktopNotifications::show(NoticeKind kind, const Notice& notice,
                                 std::function<void(const QString& action)> onAction) {

@@ -43,6 +43,10 @@ public:
     void show(NoticeKind kind, const Notice& notice,
               std::function<void(const QString& action)> onAction);
 
+    // The icon's file the notices carry as image-path (none when empty); without it, the
+    // program's own PNG where it is installed (ProgramIconFile).
+    void setIconFile(const QString& file);
+
 private:
     class Worker;
     BusThread thread_;

@@ -2,6 +2,9 @@
 
 #include <Qt>
 
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 namespace uhr {
@@ -17,6 +20,28 @@ namespace uhr {
 // that a window with an alpha channel shows its transparent pixels as transparent. False
 // elsewhere.
 [[nodiscard]] bool CompositorRuns();
+
+// Calls back, in a later turn of the event loop, when a compositing manager starts or ends on the
+// screen (X11: the owner of _NET_WM_CM_S<screen> changes, as the XFixes extension reports it), so
+// that a window can be made again with or without an alpha channel. Elsewhere it never calls.
+class CompositorWatch {
+public:
+    explicit CompositorWatch(std::function<void(bool runs)> changed);
+    ~CompositorWatch();
+    CompositorWatch(const CompositorWatch&) = delete;
+    CompositorWatch& operator=(const CompositorWatch&) = delete;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+// Asks compositing managers to cast no shadow of their own under a top-level window: compton and
+// picom draw it from the window's rectangle, a dark square around a round window. X11:
+// _COMPTON_SHADOW = 0 on the window and, as picom reads it from the outermost window only, on
+// every frame a window manager puts the window into. Call it before the window is shown.
+// Elsewhere it does nothing.
+void SetNoCompositorShadow(QWidget& window);
 
 // Leaves a top-level window out of task bars and pagers. On X11 it sets
 // _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER: on a hidden window in its

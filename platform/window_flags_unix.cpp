@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -14,9 +15,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 namespace uhr {
 
@@ -207,6 +210,109 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
 };
 
+// The number of the screen the display name names (":0.1" is screen 1; the first one without
+// a number).
+int screenNumber() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype dot = display.lastIndexOf(u'.');
+    const qsizetype colon = display.lastIndexOf(u':');
+    return dot > colon ? display.sliced(dot + 1).toInt() : 0;
+}
+
+xcb_window_t screenRoot(xcb_connection_t* connection) {
+    int number = screenNumber();
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
+         xcb_screen_next(&it), --number) {
+        if (number == 0) {
+            return it.data->root;
+        }
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// The selection a compositing manager of the screen owns (EWMH).
+xcb_atom_t compositorSelection(xcb_connection_t* connection) {
+    return atom(connection, "_NET_WM_CM_S" + std::to_string(screenNumber()));
+}
+
+// The outermost window that holds a window: the child of the root it lies in, the window
+// manager's frame when there is one. X's window tree is finite and has no loops; a window gone
+// meanwhile answers with an error.
+xcb_window_t outermostWindow(xcb_connection_t* connection, xcb_window_t window) {
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree) {
+            return XCB_WINDOW_NONE;
+        }
+        if (tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root) {
+            return window;
+        }
+        window = tree->parent;
+    }
+}
+
+bool setNoShadowProperty(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t property = atom(connection, "_COMPTON_SHADOW");
+    if (property == XCB_ATOM_NONE) {
+        return false;
+    }
+    const std::uint32_t none = 0;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32,
+                        1, &none);
+    return true;
+}
+
+// Puts _COMPTON_SHADOW on the frames the window manager gives the windows asked for: the frame
+// is made when the window is mapped, and again when a window manager takes over.
+class NoShadowInFrames : public QAbstractNativeEventFilter {
+public:
+    static NoShadowInFrames& instance() {
+        static NoShadowInFrames* filter = [] {
+            auto* made = new NoShadowInFrames;
+            QCoreApplication::instance()->installNativeEventFilter(made);
+            return made;
+        }();
+        return *filter;
+    }
+
+    void add(xcb_connection_t* connection, xcb_window_t window) {
+        connection_ = connection;
+        windows_.insert(window);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_REPARENT_NOTIFY: {
+            const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+            if (windows_.contains(reparent->window)) {
+                // Back on the root (the window manager ended) it is the window itself again.
+                const xcb_window_t frame = outermostWindow(connection_, reparent->window);
+                if (frame != XCB_WINDOW_NONE) {
+                    setNoShadowProperty(connection_, frame);
+                    xcb_flush(connection_);
+                }
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            windows_.erase(static_cast<const xcb_destroy_notify_event_t*>(message)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    std::unordered_set<xcb_window_t> windows_;
+};
+
 } // namespace
 
 bool CompositorRuns() {
@@ -214,13 +320,7 @@ bool CompositorRuns() {
     if (connection == nullptr) {
         return false;
     }
-    // The screen of the display name (":0.1" is screen 1); the first one without a number.
-    const QString display = qEnvironmentVariable("DISPLAY");
-    const qsizetype dot = display.lastIndexOf(u'.');
-    const qsizetype colon = display.lastIndexOf(u':');
-    const int screen = dot > colon ? display.sliced(dot + 1).toInt() : 0;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    const xcb_atom_t selection = atom(connection, name);
+    const xcb_atom_t selection = compositorSelection(connection);
     if (selection == XCB_ATOM_NONE) {
         return false;
     }
@@ -229,6 +329,71 @@ bool CompositorRuns() {
         xcb_get_selection_owner_reply(connection, cookie, nullptr));
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
+
+// Hears the XFixes extension tell of a new owner of the compositing manager's selection. Qt's
+// own connection carries the events; the filter only looks and lets Qt have them too.
+class CompositorWatch::Filter : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit Filter(std::function<void(bool)> changed) : changed_(std::move(changed)) {
+        connection_ = x11Connection();
+        if (connection_ == nullptr) {
+            return;
+        }
+        const xcb_query_extension_reply_t* xfixes =
+            xcb_get_extension_data(connection_, &xcb_xfixes_id);
+        selection_ = compositorSelection(connection_);
+        const xcb_window_t root = screenRoot(connection_);
+        if (xfixes == nullptr || !xfixes->present || selection_ == XCB_ATOM_NONE ||
+            root == XCB_WINDOW_NONE) {
+            return;
+        }
+        // The version is to be asked once on every connection before other requests.
+        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+            connection_, xcb_xfixes_query_version(connection_, 1, 0), nullptr));
+        if (!version) {
+            return;
+        }
+        notifyEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        xcb_xfixes_select_selection_input(
+            connection_, root, selection_,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(connection_);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // QAbstractNativeEventFilter's destructor takes the filter out of the event loop.
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != notifyEvent_) {
+            return false;
+        }
+        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+        if (notify->selection == selection_) {
+            // Not from inside Qt's event handling: the callback may make windows anew.
+            const bool runs = notify->owner != XCB_WINDOW_NONE;
+            QMetaObject::invokeMethod(
+                this, [this, runs] { changed_(runs); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    std::uint8_t notifyEvent_ = 0;
+};
+
+CompositorWatch::CompositorWatch(std::function<void(bool runs)> changed)
+    : filter_(std::make_unique<Filter>(std::move(changed))) {}
+
+CompositorWatch::~CompositorWatch() = default;
 
 Qt::WindowFlags DesktopWindowFlags() {
     return Qt::Window | Qt::FramelessWindowHint;
@@ -319,6 +484,16 @@ void RequestExactSize(QWidget& window) {
         static_cast<std::uint32_t>(std::max(1, qRound(window.height() * ratio)))};
     xcb_configure_window(x11.connection, x11.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          size.data());
+    xcb_flush(x11.connection);
+}
+
+void SetNoCompositorShadow(QWidget& window) {
+    X11Window x11;
+    if (!x11WindowOf(window, x11) || !setNoShadowProperty(x11.connection, x11.id)) {
+        return;
+    }
+    // Not shown yet, so in no frame: the frame gets it when the window manager makes it.
+    NoShadowInFrames::instance().add(x11.connection, x11.id);
     xcb_flush(x11.connection);
 }
 

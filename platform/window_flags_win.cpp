@@ -10,6 +10,17 @@ bool CompositorRuns() {
     return false; // the window's region is what Windows shows
 }
 
+// The desktop's composition is always on; nothing changes.
+class CompositorWatch::Filter {};
+
+CompositorWatch::CompositorWatch(std::function<void(bool)>) {}
+
+CompositorWatch::~CompositorWatch() = default;
+
+void SetNoCompositorShadow(QWidget&) {
+    // a region-shaped window casts no shadow of its own
+}
+
 Qt::WindowFlags DesktopWindowFlags() {
     return Qt::Tool | Qt::FramelessWindowHint;
 }

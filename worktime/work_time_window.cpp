@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -134,6 +135,8 @@ void frmZeit::buildControls() {
     SetTextColour(Erklaer, colour::Yellow);
     Erklaer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Erklaer->setWordWrap(true);
+    // The help line follows the pointer; the keyboard passes it by.
+    Erklaer->setFocusPolicy(Qt::NoFocus);
     lblHinweis = Label(this, QStringLiteral("lblHinweis"), PxRect(2835, 4290, 6825, 660), QString(),
                        colour::Yellow);
     lblHinweis->setWordWrap(true);
@@ -403,6 +406,16 @@ void frmZeit::describeControls() {
         {Erklaer, "Hilfezeile"},
         {List1, "Liste der Woche"},
     });
+    // On Linux Qt gives a combo box's text as its name, "7", and leaves the name to the label
+    // it is labelled by: each time box has one of its own, not shown, whose buddy it is.
+    for (const auto& [box, name] :
+         {std::pair{kommt_h, "Ankunft Stunde"}, std::pair{kommt_min, "Ankunft Minute"},
+          std::pair{geht_h, "Gehen Stunde"}, std::pair{geht_min, "Gehen Minute"}}) {
+        auto* label = new QLabel(QString::fromUtf8(name), box->parentWidget());
+        label->setObjectName(box->objectName() + QStringLiteral("_name"));
+        label->setBuddy(box);
+        label->hide();
+    }
     Ordner->setAccessibleDescription(
         QStringLiteral("Ein Rechtsklick öffnet die Wochenübersicht, ebenso die Kontextmenütaste "
                        "oder Umschalt+F10."));

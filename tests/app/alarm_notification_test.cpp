@@ -71,6 +71,32 @@ protected:
     std::unique_ptr<DesktopNotifications> notifications;
 };
 
+// The icon goes as a file too (dunst finds a named icon only under the first folder that holds
+// the theme's index); a notice that names a picture of its own keeps it, and without a file
+// there is no such hint.
+TEST_F(NotificationTest, TheIconsFileGoesAsImagePath) {
+    const QString icon =
+        QStringLiteral("/opt/uhr/share/icons/hicolor/48x48/apps/de.uhrzeit.Uhr.png");
+    notifications->setIconFile(icon);
+    Notice plain;
+    plain.summary = QStringLiteral("plain");
+    notifications->show(NoticeKind::Alarm, plain, {});
+    ASSERT_TRUE(waitForCalls(1));
+    Notice own = plain;
+    own.hints.insert(QStringLiteral("image-path"), QStringLiteral("/own.png"));
+    notifications->show(NoticeKind::Away, own, {});
+    ASSERT_TRUE(waitForCalls(2));
+    notifications->setIconFile(QString());
+    notifications->show(NoticeKind::Alarm, plain, {});
+    ASSERT_TRUE(waitForCalls(3));
+
+    EXPECT_EQ(fake.calls[0].appIcon, "de.uhrzeit.Uhr");
+    EXPECT_EQ(fake.calls[0].hints.value("image-path").toString(), icon);
+    EXPECT_EQ(fake.calls[1].hints.value("image-path").toString(), "/own.png");
+    EXPECT_FALSE(fake.calls[2].hints.contains("image-path"));
+    EXPECT_EQ(fake.calls[2].appIcon, "de.uhrzeit.Uhr");
+}
+
 TEST_F(NotificationTest, TheAlarmsCallAndItsArguments) {
     AlarmNotification alarm(*notifications, [] {});
     alarm.notify(QStringLiteral("07:00:00"), QString());

@@ -10,30 +10,6 @@ start_other_window 300x100+600+500 "Arbeit"
 xdotool windowactivate --sync "$other"
 wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "xmessage has no focus"
 
-# The program's message box: a window of the program that is transient for another.
-find_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname '^uhr$' 2>/dev/null); do
-        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-
-# True when window $1 is above window $2 in the window manager's stacking order.
-stacked_above() {
-    local i=0 upper=-1 lower=-1 id
-    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
-        [ $((id)) -eq "$1" ] && upper=$i
-        [ $((id)) -eq "$2" ] && lower=$i
-        i=$((i + 1))
-    done
-    [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
-}
-
 note "start: mapped at its default place and size"
 # the time sheet would open at start and take the focus; it has a test of its own
 mkdir -p "$(dirname "$(settings_file uhr)")"
@@ -58,6 +34,9 @@ expect_state "$clock" _NET_WM_STATE_SKIP_TASKBAR "the clock has a task-bar entry
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus"
 sleep 1.2
 "$SHOT" "$SHOTS/clock.png" 40 40 200 200 || fail "no screenshot"
+# no compositor's shadow: none asked for, and none on the screen around the disc
+expect_no_shadow_property "$clock"
+expect_no_square_shadow 67 67 148 30 600
 # a focus taken late, after the first paint, is as wrong as one taken at the map
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the clock took the focus after its start"
 

@@ -49,8 +49,23 @@ for file in bin/uhr share/applications/de.uhrzeit.Uhr.desktop \
 done
 [ -x "$prefix/bin/uhr" ] || { echo "FAIL: the program is not executable" >&2; exit 1; }
 desktop-file-validate "$prefix/share/applications/de.uhrzeit.Uhr.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/de.uhrzeit.Uhr.metainfo.xml"
+metainfo="$prefix/share/metainfo/de.uhrzeit.Uhr.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo"
+# The release it names is the program's own, as is the changelog's.
+version=$("$prefix/bin/uhr" --version | awk '{print $2}')
+grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" ||
+    { echo "FAIL: the metainfo names no release $version: $(grep '<release' "$metainfo")" >&2; exit 1; }
+zcat "$prefix/share/doc/uhr/changelog.gz" | head -n1 | grep -q "^uhr ($version) " ||
+    { echo "FAIL: the changelog is not of $version" >&2; exit 1; }
+grep -q '<content_rating type="oars-1.1"' "$metainfo" ||
+    { echo "FAIL: the metainfo has no content rating" >&2; exit 1; }
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/de.uhrzeit.Uhr.svg"
+# The icon as PNG at each size of the theme, square and of that size.
+for size in 16 22 24 32 48 64 128 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/de.uhrzeit.Uhr.png"
+    file -b "$png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+        { echo "FAIL: no $size-pixel icon: $(file -b "$png" 2>&1)" >&2; exit 1; }
+done
 for page in man1/uhr.1.gz de/man1/uhr.1.gz; do
     # man's own check of the page: every request known, nothing to warn about
     warnings=$(zcat "$prefix/share/man/$page" | LC_ALL=C.UTF-8 groff -man -ww -z -K utf8 2>&1)

@@ -129,9 +129,9 @@ start_desktop() {
     # machine a window mapped in between can stay unmapped for good (xmessage too). Go on once
     # it has shown one of ours.
     wait_for 15 wm_shows_a_window || fail "$E2E_WM_NAME shows no window: $(cat "$E2E_TMP/wm.log")"
-    # E2E_COMPOSITOR=picom adds a compositing manager.
+    # E2E_COMPOSITOR=picom adds a compositing manager that casts shadows.
     if [ "${E2E_COMPOSITOR:-}" = picom ]; then
-        picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
+        picom --shadow --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
         E2E_PICOM=$!
         wait_for 10 "$PROBE" compositor || fail "picom did not start: $(cat "$E2E_TMP/picom.log")"
     fi
@@ -236,6 +236,30 @@ expect_stored() { # file key value
     fail "key $2 of $1 is '$value', expected '$3'"
 }
 
+# The program's message box: a window of the program that is transient for another.
+find_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^uhr$' 2>/dev/null); do
+        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# True when window $1 is above window $2 in the window manager's stacking order.
+stacked_above() {
+    local i=0 upper=-1 lower=-1 id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+        [ $((id)) -eq "$1" ] && upper=$i
+        [ $((id)) -eq "$2" ] && lower=$i
+        i=$((i + 1))
+    done
+    [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
 # Another program's window (xmessage) at a geometry; sets E2E_OTHER and other (its window).
 start_other_window() { # geometry text
     xmessage -geometry "$1" "$2" &
@@ -264,5 +288,30 @@ expect_clock_keys() {
     local key
     for key in Digi lbl_TYPE Check1.Value chkArb.Value txtWorldtime txtStadt txtHeight; do
         stored uhr "$key" >/dev/null || fail "key $key was not stored"
+    done
+}
+
+# The clock asks compositors for no shadow: _COMPTON_SHADOW = 0 on its window and on the window
+# manager's frame around it, where picom reads it.
+expect_no_shadow_property() { # window
+    xprop -id "$1" _COMPTON_SHADOW | grep -qx '_COMPTON_SHADOW(CARDINAL) = 0' ||
+        fail "the clock asks for a shadow: $(xprop -id "$1" _COMPTON_SHADOW)"
+    xprop -frame -id "$1" _COMPTON_SHADOW | grep -qx '_COMPTON_SHADOW(CARDINAL) = 0' ||
+        fail "the clock's frame asks for a shadow: $(xprop -frame -id "$1" _COMPTON_SHADOW)"
+}
+
+# The screen at each point of a round window's corners and just outside its rectangle looks as
+# the background at REF_X REF_Y: no square shadow around the disc.
+expect_no_square_shadow() { # x y side ref_x ref_y
+    local x=$1 y=$2 side=$3 ref point r g b
+    ref=$("$SHOT" --pixel "$4" "$5") || fail "no pixel read at $4 $5"
+    for point in "$((x + 2)) $((y + 2))" "$((x + side - 3)) $((y + 2))" \
+        "$((x + 2)) $((y + side - 3))" "$((x + side - 3)) $((y + side - 3))" \
+        "$((x - 6)) $((y - 6))" "$((x + side + 4)) $((y + side + 4))"; do
+        # shellcheck disable=SC2086
+        read -r r g b <<<"$("$SHOT" --pixel $point)"
+        read -r -a want <<<"$ref"
+        [ $(((r - want[0]) * (r - want[0]) + (g - want[1]) * (g - want[1]) + (b - want[2]) * (b - want[2]))) -lt 300 ] ||
+            fail "a shadow at $point: $r $g $b where the background is $ref"
     done
 }

@@ -1,6 +1,10 @@
 // Saves what an X screen shows as PNG, or lays several PNG pictures out on one sheet.
 //   uhr_x_screenshot OUT.png [X Y WIDTH HEIGHT]
 //   uhr_x_screenshot --sheet OUT.png COLUMNS IN.png...
+//   uhr_x_screenshot --pixel X Y       (prints the pixel's red, green and blue, 0 to 255)
+//   uhr_x_screenshot --count RRGGBB TOLERANCE X Y WIDTH HEIGHT
+//                                     (prints how many pixels there are of that colour, each
+//                                      channel within the tolerance)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -52,6 +56,39 @@ int main(int argc, char* argv[]) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
+    if (argc == 8 && std::strcmp(argv[1], "--count") == 0) {
+        const QColor want(QStringLiteral("#") + QString::fromLatin1(argv[2]));
+        const int tolerance = std::atoi(argv[3]);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, std::atoi(argv[4]), std::atoi(argv[5]),
+                                             std::atoi(argv[6]), std::atoi(argv[7]))
+                                .toImage();
+        if (!want.isValid() || shot.isNull()) {
+            return 1;
+        }
+        long count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += std::abs(c.red() - want.red()) <= tolerance &&
+                         std::abs(c.green() - want.green()) <= tolerance &&
+                         std::abs(c.blue() - want.blue()) <= tolerance;
+            }
+        }
+        std::printf("%ld\n", count);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--pixel") == 0) {
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1)
+                                .toImage();
+        if (shot.isNull()) {
+            return 1;
+        }
+        const QColor color = shot.pixelColor(0, 0);
+        std::printf("%d %d %d\n", color.red(), color.green(), color.blue());
+        return 0;
+    }
     if (argc != 2 && argc != 6) {
         std::fprintf(stderr, "usage: %s OUT.png [X Y WIDTH HEIGHT]\n", argv[0]);
         return 2;

@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace uhr::test {
 namespace {
@@ -31,7 +34,8 @@ TEST_F(KeyboardTest, EveryControlHasANameAndTheClickLabelsAreButtons) {
         EXPECT_FALSE(AccessibleName(control).trimmed().isEmpty());
         if (qobject_cast<ClickLabel*>(control) != nullptr) {
             EXPECT_EQ(AccessibleRole(control), QAccessible::Button);
-            EXPECT_EQ(control->focusPolicy(), Qt::TabFocus);
+            // the help line is no stop of the keyboard's
+            EXPECT_EQ(control->focusPolicy(), control == w.Erklaer ? Qt::NoFocus : Qt::TabFocus);
         }
     }
     EXPECT_EQ(controls, 37); // 24 fields, 4 lists, 3 buttons, 9 labels and pictures, the list
@@ -77,6 +81,43 @@ TEST_F(KeyboardTest, TabGoesRowByRow) {
             << QApplication::focusWidget()->objectName().toStdString() << " instead of "
             << next->objectName().toStdString();
     }
+}
+
+// A screen reader on Linux reads a combo box's text as its name and the box's own name from the
+// label that it is labelled by.
+TEST_F(KeyboardTest, TheTimeBoxesAreLabelledByTheirNames) {
+    frmZeit& w = open();
+    w.show();
+    const std::pair<QComboBox*, QString> boxes[] = {{w.kommt_h, "Ankunft Stunde"},
+                                                    {w.kommt_min, "Ankunft Minute"},
+                                                    {w.geht_h, "Gehen Stunde"},
+                                                    {w.geht_min, "Gehen Minute"}};
+    for (const auto& [box, name] : boxes) {
+        SCOPED_TRACE(name.toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(accessible, nullptr);
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), name);
+        // nothing new on the screen
+        EXPECT_FALSE(labels[0].first->object()->property("visible").toBool());
+    }
+}
+
+TEST_F(KeyboardTest, TabNeverStopsAtTheHelpLine) {
+    frmZeit& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.kommt_h->setFocus();
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), w.Erklaer), 0);
+    // the whole round was made: back at the start
+    EXPECT_NE(std::count(visited.begin(), visited.end(), w.kommt_h), 0);
 }
 
 TEST_F(KeyboardTest, EscapeClosesThePathFieldAndStoresThePath) {
