@@ -146,7 +146,9 @@ std::optional<AwayPeriod> AwayDay::endAway(const Moment& now) {
 std::optional<AwayPeriod> AwayDay::programStarted(Moment now) {
     reachDay(now);
     firstStart_ = Earlier(firstStart_, now.second);
-    const std::optional<Since> open = openAtEnd_;
+    // A period away the file still has open is one the program did not end in order (a crash,
+    // a power cut): it stays open across that end as well.
+    const std::optional<Since> open = openAtEnd_ ? openAtEnd_ : awaySince_;
     openAtEnd_.reset();
     if (!open) {
         return std::nullopt;
@@ -159,6 +161,7 @@ void AwayDay::programEnding(Moment now) {
     reachDay(now);
     if (awaySince_ && !awaySince_->beforeToday) {
         openAtEnd_ = awaySince_;
+        awaySince_.reset();
     } else {
         openAtEnd_ = Since{now.second, now.offset, AwayCause::ProgramEnded, false};
     }
@@ -278,10 +281,15 @@ std::string AwayDay::toText() const {
     line("start", firstStart_);
     line("unlock", firstUnlock_);
     line("resume", firstResume_);
+    const auto open = [&text](std::string_view key, const Since& since) {
+        text += std::string(key) + ' ' + std::to_string(since.second) + ' ' +
+                std::to_string(since.offset) + ' ' + std::string(CauseName(since.cause)) + '\n';
+    };
     if (openAtEnd_) {
-        text += "ended " + std::to_string(openAtEnd_->second) + ' ' +
-                std::to_string(openAtEnd_->offset) + ' ' +
-                std::string(CauseName(openAtEnd_->cause)) + '\n';
+        open("ended", *openAtEnd_);
+    }
+    if (awaySince_ && !awaySince_->beforeToday) {
+        open("away", *awaySince_);
     }
     for (const AwayPeriod& p : periods_) {
         text += "period " + std::to_string(p.from) + ' ' + std::to_string(p.fromOffset) + ' ' +
@@ -313,7 +321,7 @@ bool AwayDay::readLine(const std::vector<std::string_view>& words, int form) {
         field = second;
         return true;
     }
-    if (key == "ended") {
+    if (key == "ended" || (key == "away" && form >= 2)) {
         // Form 1: "ended <second>"; form 2 adds the offset and how the open period began.
         if (words.size() != (form == 1 ? 2U : 4U)) {
             return false;
@@ -325,7 +333,7 @@ bool AwayDay::readLine(const std::vector<std::string_view>& words, int form) {
         if (!second || !offset || !cause) {
             return false;
         }
-        openAtEnd_ = Since{*second, *offset, *cause, false};
+        (key == "ended" ? openAtEnd_ : awaySince_) = Since{*second, *offset, *cause, false};
         return true;
     }
     if (key == "period") {

@@ -95,7 +95,8 @@ public:
     [[nodiscard]] std::chrono::year_month_day date() const { return date_; }
 
     // The stored form (form 2; form 1 is still read); a text that is not one (another
-    // program's, a damaged one) reads as none.
+    // program's, a damaged one) reads as none. A period away still open is kept open by the
+    // next programStarted, as one open at an end in order.
     [[nodiscard]] std::string toText() const;
     [[nodiscard]] static std::optional<AwayDay> fromText(std::string_view text);
     // More is no file of ours.
@@ -124,10 +125,11 @@ private:
     std::optional<int> firstResume_;
     // The period away the program's end left open (since the end, or since the lock before it).
     std::optional<Since> openAtEnd_;
+    // The period away open now; stored, so an end out of order (a crash) keeps it open too.
+    std::optional<Since> awaySince_;
     // Live state, not stored: a new start asks the desktop again.
     std::vector<std::string> lockedBy_;
     bool asleep_ = false;
-    std::optional<Since> awaySince_;
 };
 
 } // namespace uhr

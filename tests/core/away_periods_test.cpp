@@ -127,6 +127,13 @@ TEST(AwayDayTest, PeriodsFromTheReports) {
              d.programStarted(On1(12, 49));
          },
          {{At(12, 0), At(12, 49), AwayCause::Locked}}},
+        {"a crash while locked: the period runs from the lock to the next start",
+         [](AwayDay& d) {
+             d.lockReported(true, On1(12, 0));
+             d = *AwayDay::fromText(d.toText()); // killed: no end in order
+             d.programStarted(On1(12, 49));
+         },
+         {{At(12, 0), At(12, 49), AwayCause::Locked}}},
         {"asleep at the program's end",
          [](AwayDay& d) {
              d.sleepReported(true, On1(12, 0));
@@ -343,6 +350,13 @@ TEST(AwayDayTest, TheUntakenBreaks) {
 }
 
 TEST(AwayDayTest, TheStoredFormReadsBack) {
+    AwayDay locked;
+    locked.lockReported(true, {Day1, At(12, 0), 3600});
+    EXPECT_EQ(locked.toText(), "Uhr away periods 2\n"
+                               "date 2026-12-22\n"
+                               "away 43200 3600 locked\n")
+        << "the period away open now";
+
     AwayDay day;
     day.programStarted(On1(7, 58));
     day.lockReported(true, {Day1, At(12, 2), 3600});
@@ -424,6 +438,7 @@ TEST(AwayDayTest, AForeignTextIsNone) {
          "Uhr away periods 2\ndate 2026-12-22\nperiod 400 0 500 3600 locked\n"},
         {"an end without its cause", "Uhr away periods 2\ndate 2026-12-22\nended 400 0\n"},
         {"an end with another cause", "Uhr away periods 2\ndate 2026-12-22\nended 400 0 out\n"},
+        {"an open period in form 1", "Uhr away periods 1\ndate 2026-12-22\naway 400 0 locked\n"},
         {"a word after taken",
          "Uhr away periods 2\ndate 2026-12-22\nperiod 400 0 500 0 locked taken x\n"},
         {"a second date", "Uhr away periods 2\ndate 2026-12-22\ndate 2026-12-23\n"},
