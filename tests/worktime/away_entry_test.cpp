@@ -163,6 +163,11 @@ protected:
         *entry = menu->actions().value(0)->text();
         menu->setActiveAction(menu->actions().value(0));
         QTest::keyClick(menu, Qt::Key_Return);
+        // An entry that does nothing (a disabled one) leaves the menu open: closed, so the test
+        // fails instead of waiting for ever.
+        if (menu->isVisible()) {
+            menu->close();
+        }
     }
     const AwayPeriod lunch{At(12, 2), At(12, 49)};
     const AwayPeriod coffee{At(15, 0), At(15, 20)};
