@@ -407,6 +407,20 @@ TEST(AwayDayTest, TheFirstFormIsStillRead) {
                               "period 57600 0 59400 0 ended\n");
 }
 
+// A day holds as many periods as its file may: the next is not noted, and the file still reads.
+TEST(AwayDayTest, AFullDayNotesNoMore) {
+    AwayDay day;
+    for (std::size_t i = 0; i < AwayDay::MaxPeriods; ++i) {
+        const int at = static_cast<int>(i) * 10;
+        day.lockReported(true, {Day1, at});
+        ASSERT_TRUE(day.lockReported(false, {Day1, at + 5}));
+    }
+    day.lockReported(true, On1(22, 0));
+    EXPECT_FALSE(day.lockReported(false, On1(22, 30)));
+    EXPECT_EQ(day.periods().size(), AwayDay::MaxPeriods);
+    EXPECT_TRUE(AwayDay::fromText(day.toText()));
+}
+
 // A file that is not ours, or a damaged one, is no day at all.
 TEST(AwayDayTest, AForeignTextIsNone) {
     const std::string good = "Uhr away periods 1\ndate 2026-12-22\nperiod 43320 46140 locked\n";

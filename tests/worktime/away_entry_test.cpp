@@ -267,6 +267,22 @@ TEST_F(AwayBreaksOnTheSheet, TheEntryAtopTheFieldsContextMenu) {
                   "Heute abwesend: 12:02 bis 12:49 (47 Minuten). Als Pause übernehmen?");
         EXPECT_EQ(notes.takenOver, (std::vector<std::vector<AwayPeriod>>{{lunch}}));
     }
+    // Shift with another key types, and opens nothing (a menu opened is closed and counted).
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++opened;
+            popup->close();
+        }
+    });
+    closer.start(5);
+    w.pause_min->clear();
+    QTest::keyClick(w.pause_min, 'A', Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    closer.stop();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(w.pause_min->text(), "A");
 }
 
 // With the sheet closed the break opens it first, as the alarm does; an open one takes it.
