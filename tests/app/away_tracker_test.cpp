@@ -10,6 +10,7 @@
 
 #include "widgets/save_failures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -150,6 +151,22 @@ TEST_F(AwayTrackerTest, BackFromLunchTheBreakIsOffered) {
     EXPECT_EQ(awayCalls()[1].body, "Abwesend von 15:00 bis 15:20 (20 Minuten)");
     ASSERT_TRUE(take(awayCalls()[1], 1));
     EXPECT_EQ(breaks, (std::vector<int>{47, 67}));
+}
+
+// On the night the clocks go forward the offer has the real minutes and the wall's times.
+TEST_F(AwayTrackerTest, TheSpringNightOffersTheRealMinutes) {
+    const auto at = [this](int h, int m, bool locked) {
+        world.setUtc(QDateTime(QDate(2027, 3, 28), QTime(h, m), Qt::UTC));
+        const int before = notes;
+        ASSERT_TRUE(locker.setActive(locked));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notes > before; }, 10000));
+    };
+    at(0, 50, true);  // 01:50 winter time
+    at(1, 10, false); // 03:10 summer time
+    ASSERT_TRUE(waitForAwayCalls(1));
+    EXPECT_EQ(awayCalls()[0].body, "Abwesend von 01:50 bis 03:10 (20 Minuten)");
+    ASSERT_TRUE(take(awayCalls()[0], 0));
+    EXPECT_EQ(breaks, std::vector<int>{20});
 }
 
 // 14 minutes are no break: between two that are, only those two are offered.
