@@ -24,6 +24,8 @@ public:
     void show();
     // A break taken over from the times away: into the window, opened first when it is closed.
     void takeBreak(int minutes);
+    // A word of the times away for the help line, in the window (opened first when closed).
+    void tellHelp(const QString& text);
     // The clock closes: the window closes with it.
     void unloadIfOpen();
 
