@@ -32,6 +32,11 @@ void WorkTimeOpener::takeBreak(int minutes) {
     window_->takeBreak(minutes);
 }
 
+void WorkTimeOpener::fileUnfiledDay(const UnfiledDay& day) {
+    show();
+    window_->fileUnfiledDay(day);
+}
+
 void WorkTimeOpener::unloadIfOpen() {
     if (window_ != nullptr) {
         // close() runs the unload; the window is deleted at once, not later, so nothing of it

@@ -6,6 +6,7 @@ namespace uhr {
 
 class ClockLink;
 class SettingsStore;
+struct UnfiledDay;
 class frmZeit;
 struct Services;
 
@@ -24,6 +25,8 @@ public:
     void show();
     // A break taken over from the times away: into the window, opened first when it is closed.
     void takeBreak(int minutes);
+    // A forgotten day's offer taken: its row filed, the window opened first when it is closed.
+    void fileUnfiledDay(const UnfiledDay& day);
     // The clock closes: the window closes with it.
     void unloadIfOpen();
 
