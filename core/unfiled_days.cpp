@@ -304,7 +304,7 @@ DayNote UnfiledWeek::note(Moment now, int weekday) const {
     if (weekday < 0 || weekday >= 5) {
         return {};
     }
-    const DayRecord record = records(now)[static_cast<std::size_t>(weekday)];
+    const DayRecord record = records(now).at(static_cast<std::size_t>(weekday));
     if (record.filed) {
         return {DayKnowledge::Filed, {}};
     }

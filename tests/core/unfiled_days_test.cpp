@@ -200,6 +200,17 @@ TEST(UnfiledWeekTest, DaysOfferedFromTheReports) {
     }
 }
 
+TEST(UnfiledWeekTest, NoDayBeyondTheWeek) {
+    UnfiledWeek week;
+    week.programStarted(On(Mon, 8, 0));
+    week.programEnding(On(Mon, 16, 0), Usual);
+    week.dayFiled(On(Sat, 9, 0), 5);
+    week.dayFiled(On(Sat, 9, 0), -1);
+    EXPECT_EQ(week.note(On(Sat, 9, 0), 0).knowledge, DayKnowledge::Unfiled);
+    EXPECT_EQ(week.note(On(Sat, 9, 0), 5).knowledge, DayKnowledge::Unknown);
+    EXPECT_EQ(week.note(On(Sat, 9, 0), -1).knowledge, DayKnowledge::Unknown);
+}
+
 TEST(UnfiledWeekTest, StoredFormsThatAreNotOurs) {
     const char* texts[] = {
         "week 2027-01-05\n",  // no Monday
@@ -213,6 +224,9 @@ TEST(UnfiledWeekTest, StoredFormsThatAreNotOurs) {
         "week 2027-01-04\naway -2 - -\n",
         "week 2027-01-04\nrunning", // cut short
         "week 2027-01-04\nperiod 1 2 locked\n",
+        "week 2027-01-04\nfiled\n",
+        "week 2027-01-04\nyesterday 2027-01-05\n",
+        "week 2027-01-04\naway 60 =45\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
