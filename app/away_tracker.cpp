@@ -3,16 +3,20 @@
 #include "core/time_text.h"
 #include "core/uptime.h"
 #include "platform/away_watch.h"
-#include "platform/desktop_notifications.h"
 #include "widgets/qt_date.h"
+#include "widgets/save_failures.h"
 
 #include <QTime>
+
+#include <algorithm>
+#include <memory>
 
 namespace uhr {
 
 namespace {
 
 constexpr unsigned char Normal = 1;
+constexpr int DayCheckMs = 60 * 1000;
 
 QString HourMinute(int second) {
     return QTime(0, 0).addSecs(second).toString(QStringLiteral("hh:mm"));
@@ -20,33 +24,47 @@ QString HourMinute(int second) {
 
 } // namespace
 
-AwayTracker::AwayTracker(Services& services, DesktopNotifications& notifications,
-                         std::function<void(int)> takeBreak, QObject* parent)
-    : QObject(parent), services_(services), notifications_(notifications),
-      takeBreak_(std::move(takeBreak)), store_(services.stateFolder) {}
+AwayTracker::AwayTracker(Services& services, DesktopNotifications& notifications, TimeSheet sheet,
+                         QObject* parent)
+    : QObject(parent), services_(services), notifications_(notifications), sheet_(std::move(sheet)),
+      writer_(AwayStore(services.stateFolder)) {
+    dayCheck_.setInterval(DayCheckMs);
+    connect(&dayCheck_, &QTimer::timeout, this, &AwayTracker::closeOffersOfOtherDays);
+}
 
 void AwayTracker::listenTo(AwayWatch& watch) {
     connect(&watch, &AwayWatch::lockChanged, this, &AwayTracker::lockChanged);
+    connect(&watch, &AwayWatch::lockerGone, this, &AwayTracker::lockerGone);
     connect(&watch, &AwayWatch::sleepChanged, this, &AwayTracker::sleepChanged);
 }
 
 Moment AwayTracker::now() const {
     const LocalNow local = services_.now();
-    return {Ymd(local.date), local.time.msecsSinceStartOfDay() / 1000};
+    return {Ymd(local.date), local.time.msecsSinceStartOfDay() / 1000,
+            local.offsetFromUtc.value_or(0)};
 }
 
 void AwayTracker::programStarted() {
-    day_ = store_.load();
+    day_ = writer_.store().load();
     note(day_.programStarted(now()));
 }
 
 void AwayTracker::programEnding() {
+    dayCheck_.stop();
     day_.programEnding(now());
     note(std::nullopt);
+    const WriteResult written = writer_.flush();
+    if (!written.ok) {
+        TellSaveFailure(services_, writer_.store().path() + QStringLiteral(": ") + written.reason);
+    }
 }
 
-void AwayTracker::lockChanged(bool locked) {
-    note(day_.lockReported(locked, now()));
+void AwayTracker::lockChanged(bool locked, const QString& source) {
+    note(day_.lockReported(locked, now(), source.toStdString()));
+}
+
+void AwayTracker::lockerGone(const QString& source) {
+    note(day_.lockerGone(source.toStdString(), now()));
 }
 
 void AwayTracker::sleepChanged(bool asleep) {
@@ -72,9 +90,28 @@ void AwayTracker::clear() {
     note(std::nullopt);
 }
 
+std::vector<AwayPeriod> AwayTracker::untakenBreaks() {
+    return day_.untakenBreaks(now());
+}
+
+void AwayTracker::takeBreaks(const std::vector<AwayPeriod>& periods) {
+    const Moment moment = now();
+    std::optional<int> minutes;
+    for (const AwayPeriod& period : periods) {
+        closeOffersOf(period);
+        if (const std::optional<int> total = take(period, moment)) {
+            minutes = total;
+        }
+    }
+    if (minutes) {
+        sheet_.takeBreak(*minutes);
+    }
+}
+
 void AwayTracker::note(const std::optional<AwayPeriod>& ended) {
-    // A note that cannot be written is lost with the next start, nothing more: no one is told.
-    static_cast<void>(store_.save(day_));
+    // A note that cannot be written is told at the program's end.
+    writer_.write(day_.toText());
+    closeOffersOfOtherDays();
     if (ended) {
         offer(*ended);
     }
@@ -82,7 +119,7 @@ void AwayTracker::note(const std::optional<AwayPeriod>& ended) {
 }
 
 void AwayTracker::offer(const AwayPeriod& period) {
-    if (period.minutes() < BreakOfferMinutes) {
+    if (!WorthOffering(period)) {
         return;
     }
     Notice notice;
@@ -93,22 +130,71 @@ void AwayTracker::offer(const AwayPeriod& period) {
     notice.actions = QStringList{QStringLiteral("pause"), QStringLiteral("Als Pause übernehmen")};
     notice.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(Normal));
     notice.hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.uhrzeit.Uhr"));
+    // Kept until answered: an offer that expired could never be taken.
+    notice.hints.insert(QStringLiteral("resident"), true);
+    notice.expireTimeout = 0;
     notice.onlyWithActions = true;
-    notifications_.show(NoticeKind::Away, notice, [this, period](const QString& action) {
+    auto id = std::make_shared<NoticeId>(0);
+    *id = notifications_.show(NoticeKind::Away, notice, [this, id](const QString& action) {
         if (action == QLatin1String("pause")) {
-            take(period);
+            offerTaken(*id);
         }
     });
+    offers_.push_back({period, day_.date(), *id});
+    dayCheck_.start();
 }
 
-void AwayTracker::take(const AwayPeriod& period) {
-    const std::optional<int> minutes = day_.take(period, now());
-    if (!minutes) {
-        return; // an offer of another day
+void AwayTracker::offerTaken(NoticeId notice) {
+    const auto found = std::find_if(offers_.begin(), offers_.end(),
+                                    [notice](const Offer& o) { return o.notice == notice; });
+    if (found == offers_.end()) {
+        return;
     }
-    static_cast<void>(store_.save(day_));
-    if (takeBreak_) {
-        takeBreak_(*minutes);
+    const Offer offer = *found;
+    const Moment moment = now();
+    if (offer.date != moment.date) {
+        closeOffersOfOtherDays();
+        sheet_.tell(QStringLiteral("Die Pause von gestern wurde nicht übernommen."));
+        return;
+    }
+    closeOffersOf(offer.period);
+    if (const std::optional<int> minutes = take(offer.period, moment)) {
+        sheet_.takeBreak(*minutes);
+    }
+}
+
+std::optional<int> AwayTracker::take(const AwayPeriod& period, const Moment& now) {
+    if (day_.taken(period, now)) {
+        return std::nullopt; // counted once
+    }
+    const std::optional<int> minutes = day_.take(period, now);
+    if (minutes) {
+        writer_.write(day_.toText());
+    }
+    return minutes; // nothing when the day no longer has it (cleared meanwhile)
+}
+
+void AwayTracker::closeOffersOf(const AwayPeriod& period) {
+    const auto of = [&period](const Offer& o) { return o.period.samePeriod(period); };
+    for (const Offer& o : offers_) {
+        if (of(o)) {
+            notifications_.close(o.notice);
+        }
+    }
+    offers_.erase(std::remove_if(offers_.begin(), offers_.end(), of), offers_.end());
+}
+
+void AwayTracker::closeOffersOfOtherDays() {
+    const auto date = now().date;
+    const auto old = [date](const Offer& o) { return o.date != date; };
+    for (const Offer& o : offers_) {
+        if (old(o)) {
+            notifications_.close(o.notice);
+        }
+    }
+    offers_.erase(std::remove_if(offers_.begin(), offers_.end(), old), offers_.end());
+    if (offers_.empty()) {
+        dayCheck_.stop();
     }
 }
 

@@ -149,11 +149,17 @@ int main(int argc, char* argv[]) {
     };
     // The periods away (the screen locked, asleep, the program ended at lunch): offered as break
     // when the user comes back, and the first moment of the day for a right press on "kommt-->".
-    uhr::AwayTracker away(services, *desktopNotifications, [&workTime](int minutes) {
-        if (workTime) {
-            workTime->takeBreak(minutes);
-        }
-    });
+    uhr::AwayTracker away(services, *desktopNotifications,
+                          {[&workTime](int minutes) {
+                               if (workTime) {
+                                   workTime->takeBreak(minutes);
+                               }
+                           },
+                           [&workTime](const QString& text) {
+                               if (workTime) {
+                                   workTime->tellHelp(text);
+                               }
+                           }});
     services.awayNotes = &away;
     auto awayWatch = std::make_unique<uhr::AwayWatch>([] { return QDBusConnection::sessionBus(); },
                                                       [] { return QDBusConnection::systemBus(); },

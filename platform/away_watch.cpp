@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 
 namespace uhr {
@@ -49,8 +50,25 @@ public:
             for (const Locker& locker : Lockers) {
                 const QString service = QString::fromLatin1(locker.service);
                 session.connect(service, QString::fromLatin1(locker.path), service,
-                                QStringLiteral("ActiveChanged"), this, SLOT(activeChanged(bool)));
+                                QStringLiteral("ActiveChanged"), this,
+                                SLOT(activeChanged(bool, QDBusMessage)));
             }
+            // A locker heard from is gone when its connection leaves the bus (a crash, a kill)
+            // or when its name passes to another (a new log-in's locker replaced it).
+            lockers_ = new QDBusServiceWatcher(QString(), session,
+                                               QDBusServiceWatcher::WatchForUnregistration, this);
+            connect(lockers_, &QDBusServiceWatcher::serviceUnregistered, this, &Worker::lockerLeft);
+            auto* names = new QDBusServiceWatcher(QString(), session,
+                                                  QDBusServiceWatcher::WatchForOwnerChange, this);
+            for (const Locker& locker : Lockers) {
+                names->addWatchedService(QString::fromLatin1(locker.service));
+            }
+            connect(names, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                    [this](const QString&, const QString& oldOwner, const QString&) {
+                        if (!oldOwner.isEmpty()) {
+                            lockerLeft(oldOwner);
+                        }
+                    });
         }
         QDBusConnection system = systemBus_();
         if (!system.isConnected()) {
@@ -77,18 +95,55 @@ public:
     }
 
 private slots:
-    void activeChanged(bool active) { tell(&AwayWatch::lockChanged, active); }
+    void activeChanged(bool active, const QDBusMessage& message) {
+        const QString locker = message.service();
+        AwayWatch* owner = owner_;
+        PostTo(owner, [owner, active, locker] { emit owner->lockChanged(active, locker); });
+        watchLocker(locker);
+    }
     void prepareForSleep(bool asleep) { tell(&AwayWatch::sleepChanged, asleep); }
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList&) {
         const auto hint = changed.constFind(QStringLiteral("LockedHint"));
         if (interface == LoginSession && hint != changed.constEnd() &&
             hint->metaType() == QMetaType::fromType<bool>()) {
-            tell(&AwayWatch::lockChanged, hint->toBool());
+            AwayWatch* owner = owner_;
+            PostTo(owner, [owner, locked = hint->toBool()] {
+                emit owner->lockChanged(locked, AwayWatch::logindSource());
+            });
         }
     }
 
 private:
+    // The locker's leave is watched from its first word on; one that left before the watch
+    // began is found by asking the bus.
+    void watchLocker(const QString& locker) {
+        if (locker.isEmpty() || lockers_->watchedServices().contains(locker)) {
+            return;
+        }
+        lockers_->addWatchedService(locker);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        call << locker;
+        auto* watcher = new QDBusPendingCallWatcher(
+            QDBusConnection(lockers_->connection()).asyncCall(call, CallTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, locker](QDBusPendingCallWatcher* finished) {
+                    const QDBusPendingReply<bool> reply = *finished;
+                    finished->deleteLater();
+                    if (!reply.isError() && !reply.value()) {
+                        lockerLeft(locker);
+                    }
+                });
+    }
+    void lockerLeft(const QString& locker) {
+        if (!lockers_->removeWatchedService(locker)) {
+            return; // told already
+        }
+        AwayWatch* owner = owner_;
+        PostTo(owner, [owner, locker] { emit owner->lockerGone(locker); });
+    }
     void tell(void (AwayWatch::*signal)(bool), bool value) {
         AwayWatch* owner = owner_;
         PostTo(owner, [owner, signal, value] { (owner->*signal)(value); });
@@ -102,6 +157,7 @@ private:
     std::function<QDBusConnection()> systemBus_;
     qint64 pid_;
     AwayWatch* owner_;
+    QDBusServiceWatcher* lockers_ = nullptr;
 };
 
 AwayWatch::AwayWatch(std::function<QDBusConnection()> sessionBus,

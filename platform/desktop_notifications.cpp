@@ -5,6 +5,7 @@
 #include <QDBusPendingReply>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace uhr {
@@ -17,28 +18,46 @@ const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 // A server that takes longer has hung; its notice is dropped.
 constexpr int CallTimeoutMs = 10000;
 
-std::size_t Index(NoticeKind kind) {
-    return static_cast<std::size_t>(kind);
-}
-
 } // namespace
 
 // Lives on the bus thread.
 class DesktopNotifications::Worker : public QObject {
     Q_OBJECT
 public:
+    struct Shown {
+        NoticeKind kind;
+        NoticeId ticket;
+        Notice notice;
+    };
+
     Worker(std::function<QDBusConnection()> connectBus, DesktopNotifications* owner)
         : connectBus_(std::move(connectBus)), owner_(owner) {}
 
-    void show(NoticeKind kind, const Notice& notice) {
+    void show(const Shown& shown) {
         if (!reachBus()) {
             return;
         }
-        if (!notice.onlyWithActions || actions_ == Actions::Shown) {
-            send(kind, notice);
+        if (!shown.notice.onlyWithActions || actions_ == Actions::Shown) {
+            send(shown);
         } else if (actions_ != Actions::NotShown) {
-            waitingForCapabilities_.emplace_back(kind, notice);
+            waitingForCapabilities_.push_back(shown);
             askCapabilities();
+        }
+    }
+
+    void close(NoticeId ticket) {
+        const auto found = ids_.find(ticket);
+        if (found == ids_.end()) {
+            closeOnId_.insert(ticket); // closed as soon as the server names it
+            return;
+        }
+        const uint id = found->second;
+        ids_.erase(found);
+        if (reachBus()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                               QStringLiteral("CloseNotification"));
+            call << id;
+            bus_->asyncCall(call, CallTimeoutMs);
         }
     }
 
@@ -48,12 +67,13 @@ private slots:
         if (server_.isEmpty() || message.service() != server_ || id == 0) {
             return;
         }
-        for (std::size_t kind = 0; kind < slots_.size(); ++kind) {
-            if (slots_[kind].shown == id) {
+        for (const auto& [ticket, shown] : ids_) {
+            if (shown == id) {
                 DesktopNotifications* owner = owner_;
-                PostTo(owner, [owner, kind, action] {
-                    if (owner->onAction_[kind]) {
-                        owner->onAction_[kind](action);
+                PostTo(owner, [owner, ticket = ticket, action] {
+                    const auto found = owner->onAction_.find(ticket);
+                    if (found != owner->onAction_.end() && found->second) {
+                        found->second(action);
                     }
                 });
             }
@@ -62,10 +82,12 @@ private slots:
 
 private:
     enum class Actions { Unknown, Asking, Shown, NotShown };
-    struct Slot {
-        uint shown = 0;       // the id of the last notice of this kind on the screen
+    // The alarm's notices replace each other.
+    struct AlarmSlot {
+        uint shown = 0;       // the id of the last alarm on the screen
+        NoticeId ticket = 0;  // and its ticket
         bool sending = false; // a Notify waits for its id
-        std::optional<Notice> next;
+        std::optional<Shown> next;
     };
 
     bool reachBus() {
@@ -103,41 +125,57 @@ private:
                     auto waiting = std::move(waitingForCapabilities_);
                     waitingForCapabilities_.clear();
                     if (actions_ == Actions::Shown) {
-                        for (const auto& [kind, notice] : waiting) {
-                            send(kind, notice);
+                        for (const Shown& shown : waiting) {
+                            send(shown);
                         }
                     }
                 });
     }
 
-    void send(NoticeKind kind, const Notice& notice) {
-        Slot& slot = slots_[Index(kind)];
-        if (slot.sending) {
-            slot.next = notice; // sent with the id the server is about to give the last one
+    void send(const Shown& shown) {
+        const bool alarm = shown.kind == NoticeKind::Alarm;
+        if (alarm && alarm_.sending) {
+            alarm_.next = shown; // sent with the id the server is about to give the last one
             return;
         }
-        slot.sending = true;
+        alarm_.sending = alarm_.sending || alarm;
+        const Notice& notice = shown.notice;
         QDBusMessage call =
             QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-        call << QStringLiteral("Uhr") << slot.shown << QStringLiteral("de.uhrzeit.Uhr")
-             << notice.summary << notice.body << notice.actions << notice.hints << -1;
+        call << QStringLiteral("Uhr") << (alarm ? alarm_.shown : 0U)
+             << QStringLiteral("de.uhrzeit.Uhr") << notice.summary << notice.body << notice.actions
+             << notice.hints << notice.expireTimeout;
         auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, CallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, kind](QDBusPendingCallWatcher* finished) {
+                [this, alarm, ticket = shown.ticket](QDBusPendingCallWatcher* finished) {
                     const QDBusPendingReply<uint> reply = *finished;
                     finished->deleteLater();
-                    Slot& done = slots_[Index(kind)];
-                    done.sending = false;
                     if (!reply.isError()) {
-                        done.shown = reply.value();
                         server_ = reply.reply().service();
+                        named(ticket, reply.value(), alarm);
                     }
-                    if (done.next) {
-                        const Notice next = *done.next;
-                        done.next.reset();
-                        send(kind, next);
+                    if (alarm) {
+                        alarm_.sending = false;
+                        if (alarm_.next) {
+                            const Shown next = *alarm_.next;
+                            alarm_.next.reset();
+                            send(next);
+                        }
                     }
                 });
+    }
+
+    // The server gave the notice its id.
+    void named(NoticeId ticket, uint id, bool alarm) {
+        if (alarm) {
+            ids_.erase(alarm_.ticket); // replaced on the screen
+            alarm_.shown = id;
+            alarm_.ticket = ticket;
+        }
+        ids_[ticket] = id;
+        if (closeOnId_.erase(ticket) > 0) {
+            close(ticket);
+        }
     }
 
     std::function<QDBusConnection()> connectBus_;
@@ -145,8 +183,10 @@ private:
     std::optional<QDBusConnection> bus_;
     QString server_; // the unique name of the server that answered last
     Actions actions_ = Actions::Unknown;
-    std::vector<std::pair<NoticeKind, Notice>> waitingForCapabilities_;
-    std::array<Slot, 2> slots_;
+    std::vector<Shown> waitingForCapabilities_;
+    AlarmSlot alarm_;
+    std::map<NoticeId, uint> ids_; // the server's id of each notice on the screen
+    std::set<NoticeId> closeOnId_;
 };
 
 DesktopNotifications::DesktopNotifications(std::function<QDBusConnection()> connectBus,
@@ -157,11 +197,23 @@ DesktopNotifications::DesktopNotifications(std::function<QDBusConnection()> conn
 
 DesktopNotifications::~DesktopNotifications() = default;
 
-void DesktopNotifications::show(NoticeKind kind, const Notice& notice,
-                                std::function<void(const QString& action)> onAction) {
-    onAction_[Index(kind)] = std::move(onAction);
+NoticeId DesktopNotifications::show(NoticeKind kind, const Notice& notice,
+                                    std::function<void(const QString& action)> onAction) {
+    const NoticeId ticket = ++last_;
+    if (kind == NoticeKind::Alarm) {
+        onAction_.erase(lastAlarm_);
+        lastAlarm_ = ticket;
+    }
+    onAction_[ticket] = std::move(onAction);
     Worker* worker = worker_;
-    PostTo(worker, [worker, kind, notice] { worker->show(kind, notice); });
+    PostTo(worker, [worker, shown = Worker::Shown{kind, ticket, notice}] { worker->show(shown); });
+    return ticket;
+}
+
+void DesktopNotifications::close(NoticeId notice) {
+    onAction_.erase(notice);
+    Worker* worker = worker_;
+    PostTo(worker, [worker, notice] { worker->close(notice); });
 }
 
 } // namespace uhr

@@ -8,20 +8,26 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 
 namespace uhr {
 
-// What the program tells through the desktop's notifications; each kind replaces the last one
-// of its kind on the screen.
+// What the program tells through the desktop's notifications. An alarm replaces the last alarm
+// on the screen; each offer of a time away keeps a notification of its own.
 enum class NoticeKind { Alarm, Away };
+
+// A notice shown, for its close.
+using NoticeId = std::uint64_t;
 
 struct Notice {
     QString summary;
     QString body;
     QStringList actions; // pairs of action key and label
     QVariantMap hints;
+    // Milliseconds on the screen: -1 the server's default, 0 until it is answered.
+    int expireTimeout = -1;
     // Offered only where the server shows actions: without them the notice would be useless.
     bool onlyWithActions = false;
 };
@@ -39,15 +45,20 @@ public:
     ~DesktopNotifications() override;
 
     // onAction runs on this object's thread with the key of the action the user chose on this
-    // notice (as long as it is the last one of its kind).
-    void show(NoticeKind kind, const Notice& notice,
-              std::function<void(const QString& action)> onAction);
+    // notice (an alarm's as long as it is the last alarm), until the notice is closed.
+    NoticeId show(NoticeKind kind, const Notice& notice,
+                  std::function<void(const QString& action)> onAction);
+    // Takes the notice off the screen (CloseNotification), also one whose id the server has not
+    // given yet.
+    void close(NoticeId notice);
 
 private:
     class Worker;
     BusThread thread_;
     Worker* worker_;
-    std::array<std::function<void(const QString&)>, 2> onAction_;
+    std::map<NoticeId, std::function<void(const QString&)>> onAction_;
+    NoticeId last_ = 0;
+    NoticeId lastAlarm_ = 0;
 };
 
 } // namespace uhr

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace uhr {
 
@@ -68,6 +69,10 @@ public:
     [[nodiscard]] virtual std::optional<Arrival> arrival() = 0;
     // "clear all" forgets them too.
     virtual void clear() = 0;
+    // Today's periods worth a break that were not taken yet.
+    [[nodiscard]] virtual std::vector<AwayPeriod> untakenBreaks() = 0;
+    // Takes them over as break, as their offers' action would.
+    virtual void takeBreaks(const std::vector<AwayPeriod>& periods) = 0;
 };
 
 // Everything the program reads from the machine or asks of the desktop. app fills it with the

@@ -27,13 +27,80 @@ AwayDay AwayStore::load() const {
 }
 
 WriteResult AwayStore::save(const AwayDay& day) const {
+    return save(day.toText());
+}
+
+WriteResult AwayStore::save(const std::string& text) const {
     const QString folder = QFileInfo(path_).path();
     if (!QDir().mkpath(folder)) {
         return {false, QStringLiteral("Der Ordner %1 konnte nicht angelegt werden").arg(folder)};
     }
-    const std::string text = day.toText();
     return ReplaceFile(path_, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                        AtALink::ReplaceLink);
+}
+
+AwayWriter::AwayWriter(AwayStore store, std::chrono::milliseconds gap)
+    : store_(std::move(store)), gap_(gap), thread_([this] { run(); }) {}
+
+AwayWriter::~AwayWriter() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void AwayWriter::write(const std::string& text) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (text == lastHanded_) {
+            return;
+        }
+        lastHanded_ = text;
+        pending_ = text;
+    }
+    changed_.notify_all();
+}
+
+WriteResult AwayWriter::flush() {
+    std::unique_lock lock(mutex_);
+    hurry_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !pending_ && !writing_; });
+    hurry_ = false;
+    return last_;
+}
+
+int AwayWriter::writes() const {
+    const std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void AwayWriter::run() {
+    std::unique_lock lock(mutex_);
+    std::optional<std::chrono::steady_clock::time_point> lastWrite;
+    for (;;) {
+        changed_.wait(lock, [this] { return pending_ || ending_; });
+        if (!pending_) {
+            return; // ending, nothing left to write
+        }
+        if (lastWrite) {
+            // The reports of the next second gather meanwhile; the last one is written.
+            changed_.wait_until(lock, *lastWrite + gap_, [this] { return hurry_ || ending_; });
+        }
+        const std::string text = std::move(*pending_);
+        pending_.reset();
+        writing_ = true;
+        lock.unlock();
+        const WriteResult result = store_.save(text);
+        lock.lock();
+        lastWrite = std::chrono::steady_clock::now();
+        writing_ = false;
+        last_ = result;
+        ++writes_;
+        changed_.notify_all();
+    }
 }
 
 } // namespace uhr

@@ -8,7 +8,11 @@
 #include "widgets/control_looks.h"
 #include "widgets/message_boxes.h"
 
+#include <QMenu>
 #include <QRegularExpression>
+
+#include <memory>
+#include <vector>
 
 namespace uhr {
 
@@ -150,14 +154,61 @@ void frmZeit::Label1_RightClick() {
         source = QStringLiteral("eingeschaltet");
         break;
     }
-    lblInfo2->setText(QStringLiteral("Ankunft: %1 (%2)").arg(time, source));
+    tellHelp(QStringLiteral("Ankunft: %1 (%2)").arg(time, source));
 }
 
 void frmZeit::takeBreak(int minutes) {
-    // The field holds the day's whole break: what it held before is replaced.
-    pause_min->setText(QString::number(minutes));
+    // The field holds the day's whole break: what it held before is replaced, and told.
+    const QString before = pause_min->text().trimmed();
+    const QString taken = QString::number(minutes);
+    pause_min->setText(taken);
     storeSoon_.now();
-    lblInfo2->setText(QStringLiteral("Pause: %1 Minuten übernommen").arg(minutes));
+    QString text = QStringLiteral("Pause: %1 Minuten übernommen").arg(minutes);
+    if (!before.isEmpty() && before != taken) {
+        text += QStringLiteral(" (vorher %1)").arg(before);
+    }
+    tellHelp(text);
+}
+
+void frmZeit::tellHelp(const QString& text) {
+    Erklaer->setText(text);
+}
+
+void frmZeit::offerAwayBreaks() {
+    const std::vector<AwayPeriod> breaks = services_.awayNotes != nullptr
+                                               ? services_.awayNotes->untakenBreaks()
+                                               : std::vector<AwayPeriod>{};
+    if (breaks.empty()) {
+        services_.messages->inform(
+            ProgramTitle, QStringLiteral("Heute keine Abwesenheit von 15 Minuten oder mehr."));
+        return;
+    }
+    const auto hourMinute = [](int second) {
+        return QTime(0, 0).addSecs(second).toString(QStringLiteral("hh:mm"));
+    };
+    QStringList periods;
+    for (const AwayPeriod& p : breaks) {
+        periods << QStringLiteral("%1 bis %2 (%3 Minuten)")
+                       .arg(hourMinute(p.from), hourMinute(p.to))
+                       .arg(p.minutes());
+    }
+    const QString question = QStringLiteral("Heute abwesend: %1. Als Pause übernehmen?")
+                                 .arg(periods.join(QStringLiteral(", ")));
+    if (services_.messages->ask(ProgramTitle, question) == Answer::Yes) {
+        services_.awayNotes->takeBreaks(breaks);
+    }
+}
+
+void frmZeit::pauseMenu(QPoint at) {
+    const std::unique_ptr<QMenu> menu(pause_min->createStandardContextMenu());
+    const QList<QAction*> standard = menu->actions();
+    auto* away = new QAction(QStringLiteral("Abwesenheiten als Pause übernehmen …"), menu.get());
+    QAction* first = standard.isEmpty() ? nullptr : standard.front();
+    menu->insertAction(first, away);
+    menu->insertSeparator(first);
+    if (menu->exec(pause_min->mapToGlobal(at)) == away) {
+        offerAwayBreaks();
+    }
 }
 
 void frmZeit::Label2_Click() {

@@ -37,6 +37,11 @@ void WorkTimeOpener::fileUnfiledDay(const UnfiledDay& day) {
     window_->fileUnfiledDay(day);
 }
 
+void WorkTimeOpener::tellHelp(const QString& text) {
+    show();
+    window_->tellHelp(text);
+}
+
 void WorkTimeOpener::unloadIfOpen() {
     if (window_ != nullptr) {
         // close() runs the unload; the window is deleted at once, not later, so nothing of it

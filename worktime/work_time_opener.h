@@ -27,6 +27,8 @@ public:
     void takeBreak(int minutes);
     // A forgotten day's offer taken: its row filed, the window opened first when it is closed.
     void fileUnfiledDay(const UnfiledDay& day);
+    // A word of the times away for the help line, in the window (opened first when closed).
+    void tellHelp(const QString& text);
     // The clock closes: the window closes with it.
     void unloadIfOpen();
 

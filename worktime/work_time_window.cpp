@@ -310,6 +310,13 @@ void frmZeit::connectControls() {
         Label1_RightClick();
         storeSoon_.now();
     });
+    // The times away as break, without a notification: a right press on the break's caption, or
+    // the break field's context menu (also its key and Shift+F10).
+    Label3->installEventFilter(this);
+    pause_min->installEventFilter(this);
+    pause_min->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pause_min, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { pauseMenu(at); });
     connect(Label2, &ClickLabel::clicked, this, [this] {
         Label2_Click();
         storeSoon_.now();
@@ -445,6 +452,12 @@ bool frmZeit::isTimeBox(const QObject* object) const {
 bool frmZeit::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == pause_min && key->key() == Qt::Key_F10 &&
+            key->modifiers() == Qt::ShiftModifier) {
+            pauseMenu(QPoint(pause_min->width() / 2, pause_min->height() / 2));
+            return true;
+        }
         if (!isTimeBox(watched)) {
             break;
         }
@@ -459,6 +472,12 @@ bool frmZeit::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         if (auto* control = qobject_cast<QWidget*>(watched)) {
             pointerMovedOver(control, static_cast<QMouseEvent*>(event)->position().toPoint());
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == Label3 && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            offerAwayBreaks();
+            return true;
         }
         break;
     case QEvent::MouseButtonRelease:

@@ -72,6 +72,11 @@ public:
     void Label1_RightClick();
     // The break taken over from the times away: minutes into pause_min, saved at once.
     void takeBreak(int minutes);
+    // A right press on the break's caption Label3, or the entry atop pause_min's context menu:
+    // today's times away worth a break and not taken yet, taken over at the user's Yes.
+    void offerAwayBreaks();
+    // A word of the program's in the help line, kept until something else writes it.
+    void tellHelp(const QString& text);
     void Label2_Click();
     void cmd_calc_Click();
 
@@ -213,6 +218,8 @@ private:
     // The help line for a pointer moving over a control, at pos in the control.
     void pointerMovedOver(QWidget* control, QPoint pos);
     [[nodiscard]] bool isTimeBox(const QObject* object) const;
+    // pause_min's own context menu with the times away on top, at the point in the field.
+    void pauseMenu(QPoint at);
     void reportSaveFailure();
 
     // The uptime into pc_ms, pc_h and pc_min.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace uhr {
@@ -56,7 +57,14 @@ protected:
             std::make_unique<AwayWatch>(BusAt(sessionAddress, QStringLiteral("watch-session")),
                                         BusAt(systemAddress, QStringLiteral("watch-system")), 4242);
         QObject::connect(watch.get(), &AwayWatch::lockChanged,
-                         [this](bool locked) { heard << (locked ? "locked" : "unlocked"); });
+                         [this](bool locked, const QString& source) {
+                             heard << (locked ? "locked" : "unlocked");
+                             sources << source;
+                         });
+        QObject::connect(watch.get(), &AwayWatch::lockerGone, [this](const QString& source) {
+            heard << "gone";
+            sources << source;
+        });
         QObject::connect(watch.get(), &AwayWatch::sleepChanged,
                          [this](bool asleep) { heard << (asleep ? "asleep" : "awake"); });
         QObject::connect(watch.get(), &AwayWatch::watching, [this] { watching = true; });
@@ -72,6 +80,7 @@ protected:
     PrivateBus system;
     std::unique_ptr<AwayWatch> watch;
     QStringList heard;
+    QStringList sources;
     bool watching = false;
 };
 
@@ -118,6 +127,43 @@ TEST_F(AwayWatchTest, OnlyTheLockerItselfIsHeard) {
     EXPECT_TRUE(hear({"unlocked"})) << heard.join(',').toStdString();
 }
 
+// A locker that reported the lock and then leaves the bus, or passes its name on, is told gone,
+// by the name it reported with; one that reported nothing is not.
+TEST_F(AwayWatchTest, ALockerThatLeavesIsTold) {
+    const struct {
+        const char* name;
+        std::function<void(FakeLocker&)> leave;
+    } rows[] = {
+        {"its connection ends", [](FakeLocker& l) { l.leave(); }},
+        {"it gives up its name", [](FakeLocker& l) { ASSERT_TRUE(l.releaseName()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeLocker silent;
+        FakeLocker gnome;
+        ASSERT_TRUE(silent.registerOn(session.address(), QStringLiteral("org.mate.ScreenSaver"),
+                                      QStringLiteral("/org/mate/ScreenSaver")));
+        ASSERT_TRUE(gnome.registerOn(session.address(), QStringLiteral("org.gnome.ScreenSaver"),
+                                     QStringLiteral("/org/gnome/ScreenSaver")));
+        heard.clear();
+        sources.clear();
+        startWatch(session.address(), system.address());
+        silent.leave();
+        ASSERT_TRUE(gnome.setActive(true));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !heard.isEmpty(); }, 10000));
+        row.leave(gnome);
+        EXPECT_TRUE(hear({"locked", "gone"})) << heard.join(',').toStdString();
+        ASSERT_EQ(sources.size(), 2);
+        EXPECT_TRUE(sources[0].startsWith(':')) << sources[0].toStdString();
+        EXPECT_EQ(sources[1], sources[0]);
+        watch.reset();
+        watching = false;
+        QDBusConnection::disconnectFromBus(QStringLiteral("watch-session"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("watch-system"));
+        gnome.leave();
+    }
+}
+
 // logind: the own session's lock hint (found by the program's process id) and the sleep.
 TEST_F(AwayWatchTest, LogindsLockHintAndSleep) {
     FakeLogind logind;
@@ -136,6 +182,7 @@ TEST_F(AwayWatchTest, LogindsLockHintAndSleep) {
     ASSERT_TRUE(QDBusConnection(QStringLiteral("logind")).send(idle));
     ASSERT_TRUE(logind.setLocked(false));
     EXPECT_TRUE(hear({"asleep", "awake", "locked", "unlocked"})) << heard.join(',').toStdString();
+    EXPECT_EQ(sources, (QStringList{AwayWatch::logindSource(), AwayWatch::logindSource()}));
 }
 
 // No locker, no logind, no buses: the watch says it listens to what there is, and nothing else.

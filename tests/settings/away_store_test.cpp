@@ -69,5 +69,44 @@ TEST_F(AwayStoreTest, AFileNotOursIsIgnoredAndReplaced) {
     }
 }
 
+// The writer hands the file to a thread of its own: the first text at once, the texts of the next
+// gap gathered to their last, a text like the last one not at all; a flush or its end writes
+// what is pending.
+TEST_F(AwayStoreTest, TheWriterWritesTheLastTextOncePerGap) {
+    const auto read = [this] {
+        QFile file(store.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    {
+        AwayWriter writer(store, std::chrono::hours(1));
+        writer.write("Uhr away periods 2\ndate 2026-12-22\n");
+        EXPECT_TRUE(writer.flush().ok);
+        EXPECT_EQ(writer.writes(), 1);
+        for (int i = 0; i < 1000; ++i) {
+            writer.write("Uhr away periods 2\ndate 2026-12-22\nstart " + std::to_string(i) + "\n");
+        }
+        EXPECT_EQ(writer.writes(), 1) << "the gap is not over";
+        EXPECT_TRUE(writer.flush().ok);
+        EXPECT_EQ(writer.writes(), 2);
+        EXPECT_EQ(read(), "Uhr away periods 2\ndate 2026-12-22\nstart 999\n");
+        writer.write("Uhr away periods 2\ndate 2026-12-22\nstart 999\n");
+        EXPECT_TRUE(writer.flush().ok);
+        EXPECT_EQ(writer.writes(), 2) << "nothing changed";
+        writer.write(ALunch().toText());
+    }
+    EXPECT_EQ(read(), ALunch().toText()) << "the end writes what is pending";
+    EXPECT_EQ(store.load().toText(), ALunch().toText());
+}
+
+TEST_F(AwayStoreTest, TheWriterTellsAFileThatCannotBeWritten) {
+    ASSERT_TRUE(QDir().mkpath(store.path())); // a folder in the file's place
+    AwayWriter writer(store);
+    EXPECT_TRUE(writer.flush().ok) << "nothing to write yet";
+    writer.write(ALunch().toText());
+    const WriteResult result = writer.flush();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+}
+
 } // namespace
 } // namespace uhr

@@ -20,6 +20,14 @@ bool FakeLocker::setActive(bool active) {
     return QDBusConnection(connection_).send(signal);
 }
 
+bool FakeLocker::releaseName() {
+    return QDBusConnection(connection_).unregisterService(service_);
+}
+
+void FakeLocker::leave() {
+    QDBusConnection::disconnectFromBus(connection_);
+}
+
 bool FakeLogind::registerOn(const QString& address) {
     connection_ = QStringLiteral("logind");
     QDBusConnection bus = QDBusConnection::connectToBus(address, connection_);

@@ -14,6 +14,10 @@ public:
     // Registers service (org.gnome.ScreenSaver, say) on its own connection to address.
     bool registerOn(const QString& address, const QString& service, const QString& path);
     bool setActive(bool active);
+    // The locker gives up its name and stays on the bus.
+    bool releaseName();
+    // The locker's connection leaves the bus, as when it crashed.
+    void leave();
 
 private:
     QString connection_;

@@ -153,6 +153,10 @@ uint FakeNotifications::Notify(const QString& appName, uint replacesId, const QS
     return id;
 }
 
+void FakeNotifications::CloseNotification(uint id) {
+    closed.push_back(id);
+}
+
 QStringList FakeNotifications::GetCapabilities() {
     ++capabilityCalls;
     return capabilities;

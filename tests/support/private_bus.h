@@ -79,6 +79,7 @@ public:
         uint id = 0; // what the service answered
     };
     std::vector<Call> calls;
+    std::vector<uint> closed; // CloseNotification's ids
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"),
                              QStringLiteral("sound")};
     int capabilityCalls = 0;
@@ -94,6 +95,7 @@ public slots:
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout);
     QStringList GetCapabilities();
+    void CloseNotification(uint id);
 
 private:
     QString connectionName_;
