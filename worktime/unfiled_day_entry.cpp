@@ -150,7 +150,16 @@ bool frmZeit::fileUnfiledDay(const UnfiledDay& day) {
     storeSoon_.now();
     if (const auto texts = TextsOf(day, numberFormat());
         const auto* offer = std::get_if<UnfiledDayTexts>(&texts)) {
-        Erklaer->setText(FromUtf8(offer->filedLine));
+        const QString line = FromUtf8(offer->filedLine);
+        Erklaer->setText(line);
+        // A sheet opened for it tests its archive folder still: that verdict is older news.
+        if (pathTestPending()) {
+            auto* once = new QObject(this);
+            connect(this, &frmZeit::pathVerdictShown, once, [this, once, line] {
+                Erklaer->setText(line);
+                once->deleteLater();
+            });
+        }
     }
     if (services_.unfiledDays != nullptr) {
         services_.unfiledDays->dayFiled(day.weekday);
