@@ -315,6 +315,24 @@ TEST_F(UnfiledDayOfferTest, TheRightPressKnowsWhatTheTrackerKnows) {
     EXPECT_EQ(world.messages.shown[0].text, "Dienstag ist schon eingetragen.");
 }
 
+// Filed from the sheet instead, the day's notification goes.
+TEST_F(UnfiledDayOfferTest, FiledFromTheSheetTheOfferGoes) {
+    startAt(Tue, 8, 2);
+    endAt(Tue, 17, 32);
+    startAt(Wed, 8, 10);
+    ASSERT_TRUE(waitForDayCalls(1));
+    opener->show();
+    world.messages.answers = {Answer::Yes};
+    QTest::mouseClick(opener->window()->lblWoche[1], Qt::RightButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(dayCalls()[0].id); }, 10000));
+    EXPECT_EQ(stored(txtWocheKey(1)), "1,75");
+    // Its action, should the server still show it, files nothing twice.
+    opener->window()->txt_woche[1]->setText(QStringLiteral("2"));
+    ASSERT_TRUE(fake.invoke(dayCalls()[0].id, QStringLiteral("file")));
+    EXPECT_TRUE(noFurtherDayCall(1));
+    EXPECT_EQ(opener->window()->txt_woche[1]->text(), "2");
+}
+
 // A new week starts empty: Friday forgotten is not offered on Monday.
 TEST_F(UnfiledDayOfferTest, ANewWeekStartsEmpty) {
     startAt(QDate(2027, 1, 8), 8, 0);
