@@ -249,6 +249,18 @@ TEST_F(UnfiledDayOfferTest, LockedForTheNightOfferedAtTheUnlock) {
     EXPECT_EQ(dayCalls()[0].body, "Am Rechner von 08:02 bis 17:32, Pause 30 Minuten: Saldo 2,00 h");
 }
 
+// Switched on on Tuesday before the start: the first moment is the switch-on, as the right press
+// on "kommt-->" takes it.
+TEST_F(UnfiledDayOfferTest, SwitchedOnBeforeTheStart) {
+    world.uptimeMs = 12ULL * 60 * 1000;
+    startAt(Tue, 8, 2);
+    world.uptimeMs += (24ULL * 60 + 8) * 60 * 1000;
+    endAt(Tue, 17, 32);
+    startAt(Wed, 8, 10);
+    ASSERT_TRUE(waitForDayCalls(1));
+    EXPECT_EQ(dayCalls()[0].body, "Am Rechner von 07:50 bis 17:32, Pause 45 Minuten: Saldo 1,95 h");
+}
+
 // Two forgotten days: two offers that do not replace each other; each taken files its own row.
 TEST_F(UnfiledDayOfferTest, TwoForgottenDaysTwoOffers) {
     startAt(Mon, 7, 30);

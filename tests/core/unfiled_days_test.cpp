@@ -426,5 +426,15 @@ TEST(FileUnfiledDayTest, AnotherRowThatIsNoNumberFilesNothing) {
     EXPECT_EQ(f.gesamt, before.gesamt);
 }
 
+TEST(FileUnfiledDayTest, NoRowBeyondFriday) {
+    for (const int weekday : {-1, 5}) {
+        SCOPED_TRACE(weekday);
+        WorkTimeFields f = Sheet();
+        bool red = false;
+        EXPECT_TRUE(FileUnfiledDay(f, {weekday, At(8, 2), At(17, 32), Usual}, {",", "."}, red));
+        EXPECT_EQ(f.txt_woche, Sheet().txt_woche);
+    }
+}
+
 } // namespace
 } // namespace uhr
