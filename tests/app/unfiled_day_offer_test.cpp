@@ -320,7 +320,7 @@ TEST_F(UnfiledDayOfferTest, TheRightPressKnowsWhatTheTrackerKnows) {
     EXPECT_EQ(world.messages.shown[0].text,
               "Dienstag nicht eingetragen\n" + TuesdayBody + "\nEintragen?");
     EXPECT_EQ(stored(txtWocheKey(1)), "1,75");
-    EXPECT_TRUE(dayCalls().empty());
+    EXPECT_TRUE(noFurtherDayCall(0)) << "a server without actions is offered nothing";
     world.messages.shown.clear();
     QTest::mouseClick(opener->window()->lblWoche[1], Qt::RightButton);
     ASSERT_EQ(world.messages.shown.size(), 1U);
@@ -343,6 +343,45 @@ TEST_F(UnfiledDayOfferTest, FiledFromTheSheetTheOfferGoes) {
     ASSERT_TRUE(fake.invoke(dayCalls()[0].id, QStringLiteral("file")));
     EXPECT_TRUE(noFurtherDayCall(1));
     EXPECT_EQ(opener->window()->txt_woche[1]->text(), "2");
+}
+
+// The program runs into the next week: the offers of the old week go at its first report.
+TEST_F(UnfiledDayOfferTest, TheOffersOfAWeekGoWithIt) {
+    startAt(Tue, 8, 2);
+    endAt(Tue, 17, 32);
+    startAt(Wed, 8, 10);
+    ASSERT_TRUE(waitForDayCalls(1));
+    lockAt(Wed, 17, 0, true);
+    EXPECT_FALSE(closed(dayCalls()[0].id));
+    lockAt(NextMon, 8, 0, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(dayCalls()[0].id); }, 10000));
+}
+
+// A locker that leaves while another source still holds the lock is no moment at the computer.
+TEST_F(UnfiledDayOfferTest, ALockerLeavingIsNoFirstMoment) {
+    startAt(Mon, 8, 0);
+    lockAt(Mon, 17, 0, true);
+    at(Mon, 17, 0);
+    const int before = notes;
+    ASSERT_TRUE(logind.setLocked(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes > before; }, 10000));
+    at(Tue, 3, 0);
+    const int beforeGone = notes;
+    locker.leave();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes > beforeGone; }, 10000));
+    at(Tue, 8, 2);
+    const int beforeUnlock = notes;
+    ASSERT_TRUE(logind.setLocked(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes > beforeUnlock; }, 10000));
+    endAt(Tue, 17, 32);
+    fake.calls.clear();
+    startAt(Wed, 8, 10);
+    ASSERT_TRUE(waitForDayCalls(2));
+    QStringList bodies;
+    for (const auto& call : dayCalls()) {
+        bodies << call.body;
+    }
+    EXPECT_TRUE(bodies.contains(TuesdayBody)) << bodies.join(u'\n').toStdString();
 }
 
 // A new week starts empty: Friday forgotten is not offered on Monday.
