@@ -1,7 +1,5 @@
 #include "core/away_state.h"
 
-#include <array>
-
 namespace uhr {
 
 namespace {
@@ -9,17 +7,9 @@ namespace {
 constexpr std::string_view Form2 = "Uhr away periods 2\n";
 constexpr std::string_view Form3 = "Uhr away periods 3\n";
 
-// The first words of the week's lines; the day's lines begin with others.
+// The week's lines all begin with "week"; none of the day's does.
 bool IsWeekLine(std::string_view line) {
-    static constexpr std::array<std::string_view, 5> Keys{"week", "today", "running", "away",
-                                                          "weekday"};
-    const std::string_view key = line.substr(0, line.find(' '));
-    for (const std::string_view k : Keys) {
-        if (key == k) {
-            return true;
-        }
-    }
-    return false;
+    return line.starts_with("week");
 }
 
 } // namespace

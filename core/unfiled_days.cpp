@@ -333,14 +333,14 @@ std::string UnfiledWeek::toText() const {
     }
     std::string text = "week " + DateText(monday_) + '\n';
     if (day_.ok()) {
-        text += "today " + DateText(day_) + '\n';
+        text += "week-latest " + DateText(day_) + '\n';
     }
     if (running_) {
-        text += "running\n";
+        text += "week-running\n";
     }
     if (awaySince_) {
         text +=
-            "away " + std::to_string(*awaySince_) + ' ' +
+            "week-away " + std::to_string(*awaySince_) + ' ' +
             (awayTexts_ ? Encoded(awayTexts_->pause_min) + ' ' + Encoded(awayTexts_->Arbeitszeit)
                         : std::string("- -")) +
             '\n';
@@ -382,15 +382,15 @@ std::optional<UnfiledWeek> UnfiledWeek::fromText(std::string_view text) {
             }
             week.monday_ = *monday;
             dated = true;
-        } else if (key == "today" && words.size() == 2) {
+        } else if (key == "week-latest" && words.size() == 2) {
             const auto day = DateFromText(words[1]);
             if (!day) {
                 return std::nullopt;
             }
             week.day_ = *day;
-        } else if (key == "running" && words.size() == 1) {
+        } else if (key == "week-running" && words.size() == 1) {
             week.running_ = true;
-        } else if (key == "away" && words.size() == 4) {
+        } else if (key == "week-away" && words.size() == 4) {
             week.awaySince_ = Whole(words[1], -1, SecondsPerDay - 1);
             if (!week.awaySince_) {
                 return std::nullopt;

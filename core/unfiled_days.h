@@ -85,8 +85,8 @@ public:
     // The records as seen at now (a day that ended meanwhile has its last moment).
     [[nodiscard]] std::array<DayRecord, 5> records(Moment now) const;
 
-    // The stored form: lines of their own, to stand in the times-away file; a text that is not
-    // one reads as none.
+    // The stored form: lines of their own, each beginning with "week", to stand in the
+    // times-away file beside the day's; a text that is not one reads as none.
     [[nodiscard]] std::string toText() const;
     [[nodiscard]] static std::optional<UnfiledWeek> fromText(std::string_view text);
     // A longer break or target is no value of the sheet's: such a day is not offered.

@@ -15,7 +15,7 @@ constexpr int At(int h, int m) {
     return h * 3600 + m * 60;
 }
 
-// A Wednesday with a lunch away, after a Tuesday left without calc.
+// A Wednesday with a lunch away and locked since 16:00, after a Tuesday left without calc.
 AwayState AWeek() {
     AwayState s;
     s.week.programStarted({Tue, At(8, 2), 3600});
@@ -24,6 +24,8 @@ AwayState AWeek() {
     s.day.programStarted({Wed, At(8, 10), 3600});
     s.day.lockReported(true, {Wed, At(12, 2), 3600}, "locker");
     s.day.lockReported(false, {Wed, At(12, 49), 3600}, "locker");
+    // Locked again, and still: both parts note a time away open.
+    s.day.lockReported(true, {Wed, At(16, 0), 3600}, "locker");
     s.week.awayBegan({Wed, At(16, 0), 3600}, {"30", "7,5"});
     return s;
 }

@@ -213,20 +213,20 @@ TEST(UnfiledWeekTest, NoDayBeyondTheWeek) {
 
 TEST(UnfiledWeekTest, StoredFormsThatAreNotOurs) {
     const char* texts[] = {
-        "week 2027-01-05\n",  // no Monday
-        "today 2027-01-05\n", // no week
+        "week 2027-01-05\n",        // no Monday
+        "week-latest 2027-01-05\n", // no week
         "week 2027-01-04\nweekday 5 - - open = =\n",
         "week 2027-01-04\nweekday 1 86400 - open = =\n",
         "week 2027-01-04\nweekday 1 - - maybe = =\n",
         "week 2027-01-04\nweekday 1 - - open 45 =\n", // a text without its mark
         "week 2027-01-04\nweekday 1 - - open =%4 =\n",
         "week 2027-01-04\nweekday 1 - - open = =\nweekday 1 - - open = =\n",
-        "week 2027-01-04\naway -2 - -\n",
-        "week 2027-01-04\nrunning", // cut short
+        "week 2027-01-04\nweek-away -2 - -\n",
+        "week 2027-01-04\nweek-running", // cut short
         "week 2027-01-04\nperiod 1 2 locked\n",
-        "week 2027-01-04\nfiled\n",
-        "week 2027-01-04\nyesterday 2027-01-05\n",
-        "week 2027-01-04\naway 60 =45\n",
+        "week 2027-01-04\nweek-filed\n",
+        "week 2027-01-04\nweek-yesterday 2027-01-05\n",
+        "week 2027-01-04\nweek-away 60 =45\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
