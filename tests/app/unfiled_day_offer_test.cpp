@@ -384,6 +384,27 @@ TEST_F(UnfiledDayOfferTest, ALockerLeavingIsNoFirstMoment) {
     EXPECT_TRUE(bodies.contains(TuesdayBody)) << bodies.join(u'\n').toStdString();
 }
 
+// A program that died while locked: the next start reads both parts of the file, the day's
+// open lock (offered as break) and the week's (Tuesday's last moment).
+TEST_F(UnfiledDayOfferTest, ADeathWhileLockedKeepsBothNotes) {
+    startAt(Tue, 8, 2);
+    lockAt(Tue, 12, 2, true);
+    tracker.reset(); // no end: its writer writes what is pending
+    startAt(Tue, 12, 49);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(fake.calls.begin(), fake.calls.end(), [](const auto& c) {
+                return c.body == "Abwesend von 12:02 bis 12:49 (47 Minuten)";
+            });
+        },
+        10000));
+    lockAt(Tue, 17, 32, true);
+    tracker.reset();
+    startAt(Wed, 8, 10);
+    ASSERT_TRUE(waitForDayCalls(1));
+    EXPECT_EQ(dayCalls()[0].body, TuesdayBody);
+}
+
 // A new week starts empty: Friday forgotten is not offered on Monday.
 TEST_F(UnfiledDayOfferTest, ANewWeekStartsEmpty) {
     startAt(QDate(2027, 1, 8), 8, 0);
