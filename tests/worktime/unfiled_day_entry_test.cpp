@@ -155,6 +155,24 @@ TEST_F(UnfiledDayEntryTest, OnlyARightPressAndReleaseOverTheNameAsks) {
     EXPECT_TRUE(notes.asked.empty());
 }
 
+// The names that take the right press are drawn as before: their yellow text is in the picture.
+TEST_F(UnfiledDayEntryTest, TheDaysNamesAreStillDrawn) {
+    frmZeit& w = open();
+    w.show();
+    for (QLabel* name : w.lblWoche) {
+        SCOPED_TRACE(name->text().toStdString());
+        const QImage picture = name->grab().toImage();
+        bool yellow = false;
+        for (int y = 0; y < picture.height() && !yellow; ++y) {
+            for (int x = 0; x < picture.width() && !yellow; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                yellow = c.red() > 200 && c.green() > 200 && c.blue() < 100;
+            }
+        }
+        EXPECT_TRUE(yellow);
+    }
+}
+
 TEST_F(UnfiledDayEntryTest, NothingToOffer) {
     notes.notes[0] = {DayKnowledge::Filed, {}};
     notes.notes[3] = {DayKnowledge::Unknown, {}};
