@@ -263,6 +263,7 @@ void AwayTracker::offer(const AwayPeriod& period) {
     notice.hints.insert(QStringLiteral("resident"), true);
     notice.expireTimeout = 0;
     notice.onlyWithActions = true;
+    // The callback names its own notice, whose id show() returns only after taking it.
     auto id = std::make_shared<NoticeId>(0);
     *id = notifications_.show(NoticeKind::Away, notice, [this, id](const QString& action) {
         if (action == QLatin1String("pause")) {
