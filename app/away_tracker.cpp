@@ -1,8 +1,10 @@
 #include "app/away_tracker.h"
 
+#include "core/calendar_week.h"
 #include "core/time_text.h"
 #include "core/uptime.h"
 #include "platform/away_watch.h"
+#include "platform/utf8.h"
 #include "widgets/qt_date.h"
 #include "widgets/save_failures.h"
 
@@ -45,13 +47,20 @@ Moment AwayTracker::now() const {
 }
 
 void AwayTracker::programStarted() {
-    day_ = writer_.store().load();
-    note(day_.programStarted(now()));
+    AwayState state = writer_.store().loadState();
+    day_ = std::move(state.day);
+    week_ = std::move(state.week);
+    const Moment moment = now();
+    week_.programStarted(moment, switchedOnToday(moment));
+    note(day_.programStarted(moment));
+    offerUnfiledDays();
 }
 
 void AwayTracker::programEnding() {
     dayCheck_.stop();
-    day_.programEnding(now());
+    const Moment moment = now();
+    week_.programEnding(moment, daySheet_.texts ? daySheet_.texts() : DayTexts{});
+    day_.programEnding(moment);
     note(std::nullopt);
     const WriteResult written = writer_.flush();
     if (!written.ok) {
@@ -60,34 +69,147 @@ void AwayTracker::programEnding() {
 }
 
 void AwayTracker::lockChanged(bool locked, const QString& source) {
-    note(day_.lockReported(locked, now(), source.toStdString()));
+    const Moment moment = now();
+    const bool wasAway = day_.away();
+    reported(wasAway, moment, day_.lockReported(locked, moment, source.toStdString()), false);
 }
 
 void AwayTracker::lockerGone(const QString& source) {
-    note(day_.lockerGone(source.toStdString(), now()));
+    const Moment moment = now();
+    const bool wasAway = day_.away();
+    reported(wasAway, moment, day_.lockerGone(source.toStdString(), moment), false);
 }
 
 void AwayTracker::sleepChanged(bool asleep) {
-    note(day_.sleepReported(asleep, now()));
+    const Moment moment = now();
+    const bool wasAway = day_.away();
+    reported(wasAway, moment, day_.sleepReported(asleep, moment), !asleep);
 }
 
-std::optional<Arrival> AwayTracker::arrival() {
-    const Moment moment = now();
+void AwayTracker::reported(bool wasAway, const Moment& moment,
+                           const std::optional<AwayPeriod>& ended, bool wokeUp) {
+    const bool back = wasAway && !day_.away();
+    if (!wasAway && day_.away()) {
+        week_.awayBegan(moment, daySheet_.texts ? daySheet_.texts() : DayTexts{});
+    } else if (back) {
+        week_.awayEnded(moment);
+    } else if (wokeUp) {
+        week_.arrived(moment); // onto the locked screen
+    }
+    note(ended);
+    if (back) {
+        offerUnfiledDays();
+    }
+}
+
+std::optional<int> AwayTracker::switchedOnToday(const Moment& moment) const {
     // Switched on today when the uptime reaches back no further than midnight.
     const Uptime uptime = UptimeFromMilliseconds(services_.millisecondsSinceStart());
     const int h = moment.second / 3600;
     const int m = moment.second / 60 % 60;
     const SwitchOn on = SwitchOnTime(TimeText({h, m, moment.second % 60}), uptime);
-    std::optional<int> switchedOn;
-    if (on.daysAgo == 0) {
-        switchedOn = on.hour * 3600 + on.minute * 60;
+    if (on.daysAgo != 0) {
+        return std::nullopt;
     }
-    return day_.arrival(moment, switchedOn);
+    return on.hour * 3600 + on.minute * 60;
+}
+
+std::optional<Arrival> AwayTracker::arrival() {
+    const Moment moment = now();
+    return day_.arrival(moment, switchedOnToday(moment));
 }
 
 void AwayTracker::clear() {
     day_.clear();
+    week_.clear();
+    closeDayOffers([](const DayOffer&) { return true; });
     note(std::nullopt);
+}
+
+DayNote AwayTracker::note(int weekday) {
+    return week_.note(now(), weekday);
+}
+
+void AwayTracker::calcFiled(QDate loadDay) {
+    week_.calcFiled(now(), Ymd(loadDay));
+    note(std::nullopt);
+}
+
+void AwayTracker::dayFiled(int weekday) {
+    const Moment moment = now();
+    week_.dayFiled(moment, weekday);
+    const std::chrono::sys_days day =
+        std::chrono::sys_days{moment.date} + std::chrono::days{weekday - WeekdayIndex(moment.date)};
+    closeDayOffers([day](const DayOffer& o) { return o.day == day; });
+    note(std::nullopt);
+}
+
+std::string AwayTracker::stateText() const {
+    return AwayStateText(day_, week_);
+}
+
+void AwayTracker::offerUnfiledDays() {
+    const Moment moment = now();
+    const NumberFormat format{Utf8(services_.locale.decimalPoint()),
+                              Utf8(services_.locale.groupSeparator())};
+    for (const UnfiledDay& unfiled : week_.unfiledDays(moment)) {
+        const std::chrono::sys_days day =
+            std::chrono::sys_days{moment.date} +
+            std::chrono::days{unfiled.weekday - WeekdayIndex(moment.date)};
+        if (std::find(offeredDays_.begin(), offeredDays_.end(), day) != offeredDays_.end()) {
+            continue; // once per start, not at every unlock
+        }
+        const auto texts = TextsOf(unfiled, format);
+        const auto* offer = std::get_if<UnfiledDayTexts>(&texts);
+        if (offer == nullptr) {
+            continue; // calc could not have filed it either
+        }
+        offeredDays_.push_back(day);
+        Notice notice;
+        notice.summary = FromUtf8(offer->summary);
+        notice.body = FromUtf8(offer->body);
+        notice.actions = QStringList{QStringLiteral("file"), QStringLiteral("Eintragen")};
+        notice.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(Normal));
+        notice.hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.uhrzeit.Uhr"));
+        notice.hints.insert(QStringLiteral("resident"), true);
+        notice.expireTimeout = 0;
+        notice.onlyWithActions = true;
+        auto id = std::make_shared<NoticeId>(0);
+        *id = notifications_.show(NoticeKind::Away, notice, [this, id](const QString& action) {
+            if (action == QLatin1String("file")) {
+                dayOfferTaken(*id);
+            }
+        });
+        dayOffers_.push_back({day, unfiled.weekday, *id});
+    }
+}
+
+void AwayTracker::dayOfferTaken(NoticeId notice) {
+    const auto found = std::find_if(dayOffers_.begin(), dayOffers_.end(),
+                                    [notice](const DayOffer& o) { return o.notice == notice; });
+    if (found == dayOffers_.end()) {
+        return;
+    }
+    const DayOffer offer = *found;
+    closeDayOffers([&offer](const DayOffer& o) { return o.day == offer.day; });
+    const Moment moment = now();
+    const std::chrono::sys_days sameWeekday =
+        std::chrono::sys_days{moment.date} +
+        std::chrono::days{offer.weekday - WeekdayIndex(moment.date)};
+    const DayNote known = week_.note(moment, offer.weekday);
+    // A day of another week, or one filed meanwhile, is not filed again.
+    if (sameWeekday == offer.day && known.knowledge == DayKnowledge::Unfiled && daySheet_.fileDay) {
+        daySheet_.fileDay(known.day);
+    }
+}
+
+void AwayTracker::closeDayOffers(const std::function<bool(const DayOffer&)>& which) {
+    for (const DayOffer& o : dayOffers_) {
+        if (which(o)) {
+            notifications_.close(o.notice);
+        }
+    }
+    dayOffers_.erase(std::remove_if(dayOffers_.begin(), dayOffers_.end(), which), dayOffers_.end());
 }
 
 std::vector<AwayPeriod> AwayTracker::untakenBreaks() {
@@ -110,8 +232,15 @@ void AwayTracker::takeBreaks(const std::vector<AwayPeriod>& periods) {
 
 void AwayTracker::note(const std::optional<AwayPeriod>& ended) {
     // A note that cannot be written is told at the program's end.
-    writer_.write(day_.toText());
+    writer_.write(stateText());
     closeOffersOfOtherDays();
+    // The days offered belong to their week.
+    const Moment moment = now();
+    const std::chrono::sys_days monday =
+        std::chrono::sys_days{moment.date} - std::chrono::days{WeekdayIndex(moment.date)};
+    closeDayOffers([monday](const DayOffer& o) {
+        return o.day < monday || o.day >= monday + std::chrono::days{7};
+    });
     if (ended) {
         offer(*ended);
     }
@@ -170,7 +299,7 @@ std::optional<int> AwayTracker::take(const AwayPeriod& period, const Moment& now
     }
     const std::optional<int> minutes = day_.take(period, now);
     if (minutes) {
-        writer_.write(day_.toText());
+        writer_.write(stateText());
     }
     return minutes; // nothing when the day no longer has it (cleared meanwhile)
 }

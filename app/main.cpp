@@ -175,7 +175,14 @@ int main(int argc, char* argv[]) {
                                    workTime->tellHelp(text);
                                }
                            }});
+    away.setDaySheet({[&workTime] { return workTime ? workTime->dayTexts() : uhr::DayTexts{}; },
+                      [&workTime](const uhr::UnfiledDay& day) {
+                          if (workTime) {
+                              workTime->fileUnfiledDay(day);
+                          }
+                      }});
     services.awayNotes = &away;
+    services.unfiledDays = &away;
     auto awayWatch = std::make_unique<uhr::AwayWatch>([] { return QDBusConnection::sessionBus(); },
                                                       [] { return QDBusConnection::systemBus(); },
                                                       QCoreApplication::applicationPid());

@@ -91,6 +91,8 @@ public:
     // "clear all"
     void clear();
 
+    // A time away is open (the screen locked, the computer asleep).
+    [[nodiscard]] bool away() const { return awaySince_.has_value(); }
     [[nodiscard]] const std::vector<AwayPeriod>& periods() const { return periods_; }
     [[nodiscard]] std::chrono::year_month_day date() const { return date_; }
 

@@ -128,6 +128,24 @@ std::optional<FieldError> Addi(WorkTimeFields& fields, const NumberFormat& forma
     return std::nullopt;
 }
 
+std::optional<FieldError> FileBalance(WorkTimeFields& fields, std::size_t row,
+                                      const NumberFormat& format, bool& rowRed) {
+    WorkTimeFields f = fields;
+    f.txt_woche.at(row) = f.diff_h;
+    const std::optional<double> balance = NumberFromText(f.txt_woche[row], format);
+    if (!balance) {
+        return FieldError{DayField("txt_woche", static_cast<int>(row)), f.txt_woche[row],
+                          FieldProblem::NotANumber};
+    }
+    f.lbl_Minuten[row] = NumberText(*balance * 60, format);
+    if (auto error = Addi(f, format)) {
+        return error;
+    }
+    fields = std::move(f);
+    rowRed = *balance < 0;
+    return std::nullopt;
+}
+
 std::optional<double> DayValue(std::string_view dayText, const NumberFormat& format) {
     const std::optional<double> value = NumberFromText(dayText, format);
     if (!value || CharacterCount(dayText) < 3) {

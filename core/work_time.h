@@ -37,6 +37,11 @@ std::optional<FieldError> CALC(WorkTimeFields& fields, const NumberFormat& forma
 // The week's totals into gesamt (cut down to hundredths) and lbl_gesamtmin.
 std::optional<FieldError> Addi(WorkTimeFields& fields, const NumberFormat& format);
 
+// What "calc" does after CALC: diff_h into the row's txt_woche (0 Monday ... 4 Friday), the row's
+// minutes, then Addi. rowRed: the filed balance is negative. On an error nothing is written.
+std::optional<FieldError> FileBalance(WorkTimeFields& fields, std::size_t row,
+                                      const NumberFormat& format, bool& rowRed);
+
 // A day's balance as the weekly list takes it: a text of three characters or more rounded to two
 // places, halves away from zero; a shorter text as it reads. Nothing when it is no number.
 [[nodiscard]] std::optional<double> DayValue(std::string_view dayText, const NumberFormat& format);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/away_periods.h"
+#include "platform/unfiled_day_notes.h"
 
 #include <QDate>
 #include <QLocale>
@@ -97,6 +98,8 @@ struct Services {
     QString stateFolder;
     // Without them the right press on "kommt-->" is a left click.
     AwayNotes* awayNotes = nullptr;
+    // Without them no forgotten day is offered.
+    UnfiledDayNotes* unfiledDays = nullptr;
     // The world time's zones; without them the world time keeps its fixed offsets.
     TimeZones* zones = nullptr;
 };

@@ -10,6 +10,10 @@ AwayStore::AwayStore(const QString& stateFolder)
     : path_(QDir(stateFolder).filePath(QStringLiteral("uhr/away-periods"))) {}
 
 AwayDay AwayStore::load() const {
+    return loadState().day;
+}
+
+AwayState AwayStore::loadState() const {
     // Only a regular file of a size ours can have: a FIFO or a device planted here would hang
     // or feed the read without end.
     const QFileInfo info(path_);
@@ -21,9 +25,9 @@ AwayDay AwayStore::load() const {
         return {};
     }
     const QByteArray text = file.read(static_cast<qint64>(AwayDay::MaxTextBytes) + 1);
-    return AwayDay::fromText(
+    return AwayStateFromText(
                std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
-        .value_or(AwayDay{});
+        .value_or(AwayState{});
 }
 
 WriteResult AwayStore::save(const AwayDay& day) const {

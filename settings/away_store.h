@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/away_periods.h"
+#include "core/away_state.h"
 #include "platform/file_replace.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     // A file that is missing, not ours, too large or not readable reads as an empty day; the
     // next save replaces it.
     [[nodiscard]] AwayDay load() const;
+    // The day and the week's days at the computer, read the same way (forms 1 and 2 have no week).
+    [[nodiscard]] AwayState loadState() const;
     // Replaces the file whole, or leaves it as it was.
     [[nodiscard]] WriteResult save(const AwayDay& day) const;
     [[nodiscard]] WriteResult save(const std::string& text) const;

@@ -238,20 +238,17 @@ void frmZeit::cmd_calc_Click() {
     }
     // Saturday and Sunday file under Monday.
     const auto row = static_cast<std::size_t>(todayMarker.value_or(0));
-    f.txt_woche[row] = f.diff_h;
-    const std::optional<double> balance = NumberFromText(f.txt_woche[row], numberFormat());
-    if (!balance) {
-        reportFieldError({"txt_woche(" + std::to_string(row) + ")", f.txt_woche[row]});
-        return;
-    }
-    f.lbl_Minuten[row] = NumberText(*balance * 60, numberFormat());
-    if (const auto error = Addi(f, numberFormat())) {
+    bool red = false;
+    if (const auto error = FileBalance(f, row, numberFormat(), red)) {
         reportFieldError(*error);
         return;
     }
     SetFieldText(txt_woche[row], FromUtf8(f.txt_woche[row]));
-    SetTextColour(txt_woche[row], *balance < 0 ? colour::Red : windowTextColour());
+    SetTextColour(txt_woche[row], red ? colour::Red : windowTextColour());
     showComputed(f);
+    if (services_.unfiledDays != nullptr) {
+        services_.unfiledDays->calcFiled(loadDay);
+    }
     // Every rule of the law the day breaks, in a line of its own that no help text overwrites.
     const std::optional<std::vector<BreakHint>> hints = BreakHintsOf(f, numberFormat());
     lblHinweis->setText(hints ? FromUtf8(BreakHintText(*hints)) : QString());

@@ -84,6 +84,7 @@ void frmZeit::Form_Load() {
     }
     // 10. The today marker and the colours of the day balances.
     todayMarker = weekday <= 4 ? std::optional<int>(weekday) : std::nullopt;
+    loadDay = today;
     for (int i = 0; i < 5; ++i) {
         colourDay(i);
     }

@@ -2,6 +2,9 @@
 
 #include "worktime/work_time_window.h"
 
+#include "platform/utf8.h"
+#include "settings/setting_keys.h"
+
 namespace uhr {
 
 WorkTimeOpener::WorkTimeOpener(Services& services, SettingsStore& settings, ClockLink& clock)
@@ -30,6 +33,19 @@ void WorkTimeOpener::show() {
 void WorkTimeOpener::takeBreak(int minutes) {
     show();
     window_->takeBreak(minutes);
+}
+
+void WorkTimeOpener::fileUnfiledDay(const UnfiledDay& day) {
+    show();
+    window_->fileUnfiledDay(day);
+}
+
+DayTexts WorkTimeOpener::dayTexts() const {
+    if (window_ != nullptr) {
+        return {Utf8(window_->pause_min->text()), Utf8(window_->Arbeitszeit->text())};
+    }
+    return {Utf8(readSetting(settings_, ZeitKey::pause_min)),
+            Utf8(readSetting(settings_, ZeitKey::Arbeitszeit))};
 }
 
 void WorkTimeOpener::tellHelp(const QString& text) {

@@ -6,6 +6,8 @@ namespace uhr {
 
 class ClockLink;
 class SettingsStore;
+struct DayTexts;
+struct UnfiledDay;
 class frmZeit;
 struct Services;
 
@@ -24,6 +26,10 @@ public:
     void show();
     // A break taken over from the times away: into the window, opened first when it is closed.
     void takeBreak(int minutes);
+    // A forgotten day's offer taken: its row filed, the window opened first when it is closed.
+    void fileUnfiledDay(const UnfiledDay& day);
+    // The break and the target as the window holds them, or as stored while it is closed.
+    [[nodiscard]] DayTexts dayTexts() const;
     // A word of the times away for the help line, in the window (opened first when closed).
     void tellHelp(const QString& text);
     // The clock closes: the window closes with it.

@@ -300,6 +300,7 @@ void frmZeit::connectControls() {
         }
     }
     List1->viewport()->installEventFilter(this);
+    connectUnfiledDays();
 
     // The day's commands are saved at once.
     connect(cmd_calc, &QPushButton::clicked, this, [this] {

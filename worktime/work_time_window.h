@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/uptime.h"
+#include "core/unfiled_days.h"
 #include "core/work_time.h"
 #include "worktime/small_clock.h"
 #include "worktime/week_overview_plugin.h"
@@ -15,6 +16,7 @@
 #include <QLine>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -78,6 +80,16 @@ public:
     void tellHelp(const QString& text);
     void Label2_Click();
     void cmd_calc_Click();
+
+    // --- the days not filed
+    // A right press on lblWoche(i), and the entry atop the context menu of txt_woche(i): a
+    // Ja/Nein box offers the day not filed, or a box says why nothing can be offered.
+    void lblWoche_RightClick(int day);
+    // Files the day's row as "calc" would have on that day, saves and says so in the help line;
+    // false when a field is no number (told, nothing filed).
+    bool fileUnfiledDay(const UnfiledDay& day);
+    // The context menu of txt_woche(i), shown: the entry for its day atop the field's own.
+    QMenu* txt_woche_Menu(int day, QPoint globalPos);
 
     // --- weekly list
     void cmd_Liste_Click();
@@ -177,6 +189,7 @@ public:
     // State the window keeps beside its controls.
     QString lbl_startzeit;          // the load time, hh:mm:ss
     std::optional<int> todayMarker; // today's row (the marked Woche(i)); none at the weekend
+    QDate loadDay;                  // the day the window was loaded
     std::uint64_t pc_ms = 0;
     std::int32_t pc_h = 0;
     std::int32_t pc_min = 0;
@@ -200,6 +213,8 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    // The right press on the weekdays' names and the entry in the menus of their hours.
+    void connectUnfiledDays();
     // Names for screen readers, and the Tab order row by row as the eye reads the window.
     void describeControls();
     void armTimer();

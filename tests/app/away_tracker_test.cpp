@@ -379,7 +379,8 @@ TEST_F(AwayTrackerTest, AFloodOfReportsWritesTheFileAFewTimes) {
     tracker->writer().flush();
     const int writes = tracker->writer().writes() - writesBefore;
     EXPECT_LT(writes, 20) << "at most once a second, not " << Reports;
-    EXPECT_EQ(file().toStdString(), tracker->day().toText()) << "the last state wins";
+    EXPECT_EQ(file().toStdString(), AwayStateText(tracker->day(), tracker->week()))
+        << "the last state wins";
 
     // Locked twice: the second changes nothing, and writes nothing.
     lockAt(14, 0, true);
