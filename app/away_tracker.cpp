@@ -165,22 +165,10 @@ void AwayTracker::offerUnfiledDays() {
             continue; // calc could not have filed it either
         }
         offeredDays_.push_back(day);
-        Notice notice;
-        notice.summary = FromUtf8(offer->summary);
-        notice.body = FromUtf8(offer->body);
-        notice.actions = QStringList{QStringLiteral("file"), QStringLiteral("Eintragen")};
-        notice.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(Normal));
-        notice.hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.uhrzeit.Uhr"));
-        notice.hints.insert(QStringLiteral("resident"), true);
-        notice.expireTimeout = 0;
-        notice.onlyWithActions = true;
-        auto id = std::make_shared<NoticeId>(0);
-        *id = notifications_.show(NoticeKind::Away, notice, [this, id](const QString& action) {
-            if (action == QLatin1String("file")) {
-                dayOfferTaken(*id);
-            }
-        });
-        dayOffers_.push_back({day, unfiled.weekday, *id});
+        const NoticeId id = showOffer(FromUtf8(offer->summary), FromUtf8(offer->body),
+                                      QStringLiteral("file"), QStringLiteral("Eintragen"),
+                                      [this](NoticeId taken) { dayOfferTaken(taken); });
+        dayOffers_.push_back({day, unfiled.weekday, id});
     }
 }
 
@@ -247,16 +235,12 @@ void AwayTracker::note(const std::optional<AwayPeriod>& ended) {
     emit noted();
 }
 
-void AwayTracker::offer(const AwayPeriod& period) {
-    if (!WorthOffering(period)) {
-        return;
-    }
+NoticeId AwayTracker::showOffer(const QString& summary, const QString& body, const QString& key,
+                                const QString& label, std::function<void(NoticeId)> taken) {
     Notice notice;
-    notice.summary = QStringLiteral("Willkommen zurück");
-    notice.body = QStringLiteral("Abwesend von %1 bis %2 (%3 Minuten)")
-                      .arg(HourMinute(period.from), HourMinute(period.to))
-                      .arg(period.minutes());
-    notice.actions = QStringList{QStringLiteral("pause"), QStringLiteral("Als Pause übernehmen")};
+    notice.summary = summary;
+    notice.body = body;
+    notice.actions = QStringList{key, label};
     notice.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(Normal));
     notice.hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.uhrzeit.Uhr"));
     // Kept until answered: an offer that expired could never be taken.
@@ -265,12 +249,26 @@ void AwayTracker::offer(const AwayPeriod& period) {
     notice.onlyWithActions = true;
     // The callback names its own notice, whose id show() returns only after taking it.
     auto id = std::make_shared<NoticeId>(0);
-    *id = notifications_.show(NoticeKind::Away, notice, [this, id](const QString& action) {
-        if (action == QLatin1String("pause")) {
-            offerTaken(*id);
-        }
-    });
-    offers_.push_back({period, day_.date(), *id});
+    *id = notifications_.show(NoticeKind::Away, notice,
+                              [id, key, taken = std::move(taken)](const QString& action) {
+                                  if (action == key) {
+                                      taken(*id);
+                                  }
+                              });
+    return *id;
+}
+
+void AwayTracker::offer(const AwayPeriod& period) {
+    if (!WorthOffering(period)) {
+        return;
+    }
+    const NoticeId id = showOffer(QStringLiteral("Willkommen zurück"),
+                                  QStringLiteral("Abwesend von %1 bis %2 (%3 Minuten)")
+                                      .arg(HourMinute(period.from), HourMinute(period.to))
+                                      .arg(period.minutes()),
+                                  QStringLiteral("pause"), QStringLiteral("Als Pause übernehmen"),
+                                  [this](NoticeId taken) { offerTaken(taken); });
+    offers_.push_back({period, day_.date(), id});
     dayCheck_.start();
 }
 

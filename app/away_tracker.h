@@ -104,6 +104,9 @@ private:
     void closeDayOffers(const std::function<bool(const DayOffer&)>& which);
     void offer(const AwayPeriod& period);
     void offerTaken(NoticeId notice);
+    // An offer kept on the screen until answered, with its one action; taken gets its notice.
+    NoticeId showOffer(const QString& summary, const QString& body, const QString& key,
+                       const QString& label, std::function<void(NoticeId)> taken);
     // Takes the period; the minutes of the day's periods taken, when that added its own.
     std::optional<int> take(const AwayPeriod& period, const Moment& now);
     void closeOffersOf(const AwayPeriod& period);

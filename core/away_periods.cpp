@@ -1,5 +1,7 @@
 #include "core/away_periods.h"
 
+#include "core/stored_words.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -65,39 +67,6 @@ std::optional<int> Offset(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const std::size_t blank = line.find(' ');
-        words.push_back(line.substr(0, blank));
-        if (blank == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(blank + 1);
-    }
-    return words;
-}
-
-std::optional<std::chrono::year_month_day> DateFromText(std::string_view text) {
-    int y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    const auto part = [&text](std::size_t at, std::size_t length, auto& value) {
-        const char* first = text.data() + at;
-        const auto [end, error] = std::from_chars(first, first + length, value);
-        return error == std::errc() && end == first + length;
-    };
-    if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d)) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{m},
-                                           std::chrono::day{d}};
-    return date.ok() ? std::optional(date) : std::nullopt;
 }
 
 } // namespace
@@ -267,11 +236,8 @@ void AwayDay::clear() {
 std::string AwayDay::toText() const {
     std::string text(HeaderForm2);
     text += '\n';
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(date_.year()),
-                  static_cast<unsigned>(date_.month()), static_cast<unsigned>(date_.day()));
     text += "date ";
-    text += date;
+    text += IsoDateText(date_);
     text += '\n';
     const auto line = [&text](std::string_view key, std::optional<int> second) {
         if (second) {

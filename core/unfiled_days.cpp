@@ -1,6 +1,7 @@
 #include "core/unfiled_days.h"
 
 #include "core/calendar_week.h"
+#include "core/stored_words.h"
 #include "core/time_text.h"
 
 #include <algorithm>
@@ -114,32 +115,6 @@ std::optional<std::string> Decoded(std::string_view word) {
     return text;
 }
 
-std::string DateText(year_month_day date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
-}
-
-std::optional<year_month_day> DateFromText(std::string_view text) {
-    int y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    const auto part = [&text](std::size_t at, std::size_t length, auto& value) {
-        const char* first = text.data() + at;
-        const auto [end, error] = std::from_chars(first, first + length, value);
-        return error == std::errc() && end == first + length;
-    };
-    if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d)) {
-        return std::nullopt;
-    }
-    const year_month_day date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-    return date.ok() ? std::optional(date) : std::nullopt;
-}
-
 // A whole number from min to max, all digits but a leading "-".
 std::optional<int> Whole(std::string_view text, int min, int max) {
     int value = 0;
@@ -163,19 +138,6 @@ bool ReadSecond(std::string_view word, std::optional<int>& second) {
 
 std::string SecondWord(std::optional<int> second) {
     return second ? std::to_string(*second) : "-";
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const std::size_t blank = line.find(' ');
-        words.push_back(line.substr(0, blank));
-        if (blank == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(blank + 1);
-    }
-    return words;
 }
 
 } // namespace
@@ -331,9 +293,9 @@ std::string UnfiledWeek::toText() const {
     if (!monday_.ok()) {
         return {};
     }
-    std::string text = "week " + DateText(monday_) + '\n';
+    std::string text = "week " + IsoDateText(monday_) + '\n';
     if (day_.ok()) {
-        text += "week-latest " + DateText(day_) + '\n';
+        text += "week-latest " + IsoDateText(day_) + '\n';
     }
     if (running_) {
         text += "week-running\n";
