@@ -20,15 +20,12 @@
 namespace uhr {
 namespace {
 
+using test::BusAt;
 using test::FakeNotifications;
 using test::PrivateBus;
 using test::SilentBus;
 
 // Connects on the calling thread, which is the bus thread of DesktopNotifications.
-std::function<QDBusConnection()> BusAt(const QString& address, const QString& name) {
-    return [address, name] { return QDBusConnection::connectToBus(address, name); };
-}
-
 // The longest the window's event loop went without running a 20 ms timer, over ms
 // milliseconds, while during() ran from inside the loop (as the clock's tick rings the alarm).
 qint64 LongestStall(int ms, const std::function<void()>& during) {

@@ -23,15 +23,12 @@
 namespace uhr {
 namespace {
 
+using test::BusAt;
 using test::FakeLocker;
 using test::FakeLogind;
 using test::FakeNotifications;
 using test::FakeWorld;
 using test::PrivateBus;
-
-std::function<QDBusConnection()> BusAt(const QString& address, const QString& name) {
-    return [address, name] { return QDBusConnection::connectToBus(address, name); };
-}
 
 const QStringList Names{"unfiled-notify", "unfiled-session", "unfiled-system",
                         "service",        "logind",          "locker-org.gnome.ScreenSaver"};

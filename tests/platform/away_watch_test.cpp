@@ -16,13 +16,10 @@
 namespace uhr {
 namespace {
 
+using test::BusAt;
 using test::FakeLocker;
 using test::FakeLogind;
 using test::PrivateBus;
-
-std::function<QDBusConnection()> BusAt(const QString& address, const QString& name) {
-    return [address, name] { return QDBusConnection::connectToBus(address, name); };
-}
 
 const struct {
     const char* service;

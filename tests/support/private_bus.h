@@ -9,11 +9,18 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace uhr::test {
+
+// How a service under test reaches a bus: a connection of its own name to that address.
+[[nodiscard]] inline std::function<QDBusConnection()> BusAt(const QString& address,
+                                                            const QString& name) {
+    return [address, name] { return QDBusConnection::connectToBus(address, name); };
+}
 
 // A message bus of the test's own (dbus-daemon --session), ended with the test.
 class PrivateBus {
