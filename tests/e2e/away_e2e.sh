@@ -11,21 +11,11 @@ set -u
 FAKE_DESKTOP=$5
 e2e_begin "$@"
 
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+find_faketime
 
-dbus-daemon --session --nofork --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
-E2E_SESSION=$!
-wait_for 10 test -s "$E2E_TMP/bus" || fail "no session bus: $(cat "$E2E_TMP/bus.log")"
-export DBUS_SESSION_BUS_ADDRESS
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
+start_session_bus
 
-mkfifo "$E2E_TMP/commands"
-"$FAKE_DESKTOP" <"$E2E_TMP/commands" >"$E2E_TMP/desktop.log" 2>&1 &
-E2E_OTHER=$!
-exec 3>"$E2E_TMP/commands"
-wait_for 10 grep -q READY "$E2E_TMP/desktop.log" || fail "the fake desktop did not start: $(cat "$E2E_TMP/desktop.log")"
+start_fake_desktop "$FAKE_DESKTOP"
 
 # The clock stands still at each moment the file names; the timers run on.
 clock_at() { echo "$1" >"$E2E_TMP/now"; }

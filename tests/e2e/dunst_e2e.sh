@@ -8,15 +8,9 @@ set -u
 FAKE_DESKTOP=$5
 e2e_begin "$@"
 
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+find_faketime
 
-dbus-daemon --session --nofork --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
-E2E_SESSION=$!
-wait_for 10 test -s "$E2E_TMP/bus" || fail "no session bus: $(cat "$E2E_TMP/bus.log")"
-export DBUS_SESSION_BUS_ADDRESS
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
+start_session_bus
 
 # The private XDG_CONFIG_HOME holds no dunstrc: dunst reads the one it was installed with.
 [ ! -e "$XDG_CONFIG_HOME/dunst" ] || fail "a dunst configuration of the user's"
@@ -28,11 +22,7 @@ notifier() {
 }
 wait_for 10 notifier || fail "dunst did not start: $(cat "$E2E_TMP/dunst.log")"
 
-mkfifo "$E2E_TMP/commands"
-"$FAKE_DESKTOP" --locker-only <"$E2E_TMP/commands" >"$E2E_TMP/desktop.log" 2>&1 &
-E2E_OTHER=$!
-exec 3>"$E2E_TMP/commands"
-wait_for 10 grep -q READY "$E2E_TMP/desktop.log" || fail "the fake locker did not start: $(cat "$E2E_TMP/desktop.log")"
+start_fake_desktop "$FAKE_DESKTOP" --locker-only
 
 clock_at() { echo "$1" >"$E2E_TMP/now"; }
 clock_at "2026-12-22 12:02:00"

@@ -12,8 +12,7 @@ e2e_begin "$@"
 # A machine without FUSE cannot stop a folder this way (77: ctest's skip).
 [ -c /dev/fuse ] || { echo "SKIP: no /dev/fuse here"; exit 77; }
 command -v bindfs >/dev/null || fail "bindfs is missing: scripts/bootstrap installs it"
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+find_faketime
 
 server="$E2E_TMP/server"
 share="$E2E_TMP/share"

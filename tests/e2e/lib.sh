@@ -315,3 +315,30 @@ expect_no_square_shadow() { # x y side ref_x ref_y
             fail "a shadow at $point: $r $g $b where the background is $ref"
     done
 }
+
+# libfaketime's library; sets faketime_lib.
+find_faketime() {
+    faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
+    [ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+}
+
+# A session bus of the test's own for the program (sets E2E_SESSION and exports its address),
+# and a system bus that is not there.
+start_session_bus() {
+    dbus-daemon --session --nofork --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
+    E2E_SESSION=$!
+    wait_for 10 test -s "$E2E_TMP/bus" || fail "no session bus: $(cat "$E2E_TMP/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-system-bus"
+}
+
+# The fake desktop on that bus (sets E2E_OTHER); its commands go to file descriptor 3.
+start_fake_desktop() { # fake-desktop-program [its options]
+    mkfifo "$E2E_TMP/commands"
+    "$@" <"$E2E_TMP/commands" >"$E2E_TMP/desktop.log" 2>&1 &
+    E2E_OTHER=$!
+    exec 3>"$E2E_TMP/commands"
+    wait_for 10 grep -q READY "$E2E_TMP/desktop.log" ||
+        fail "the fake desktop did not start: $(cat "$E2E_TMP/desktop.log")"
+}

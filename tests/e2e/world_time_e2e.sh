@@ -6,8 +6,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed"
+find_faketime
 
 # Opening the panel and closing it with "weiter" saves the values at once. A press that comes
 # before the program takes input is asked again by the next poll.
