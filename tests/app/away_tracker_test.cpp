@@ -7,6 +7,7 @@
 #include "tests/support/fake_desktop.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/private_bus.h"
+#include "tests/app/tracker_desktop.h"
 
 #include "widgets/save_failures.h"
 
@@ -32,36 +33,18 @@ using test::FakeNotifications;
 using test::FakeWorld;
 using test::PrivateBus;
 
-const QStringList Names{"away-notify", "away-session", "away-system",
-                        "service",     "logind",       "locker-org.gnome.ScreenSaver"};
-
-class AwayTrackerTest : public ::testing::Test {
+class AwayTrackerTest : public test::TrackerDesktopTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(session.address().isEmpty());
-        ASSERT_FALSE(system.address().isEmpty());
-        ASSERT_TRUE(fake.registerOn(session.address(), QStringLiteral("service")));
-        ASSERT_TRUE(locker.registerOn(session.address(), QStringLiteral("org.gnome.ScreenSaver"),
-                                      QStringLiteral("/org/gnome/ScreenSaver")));
-        ASSERT_TRUE(logind.registerOn(system.address()));
-        notifications = std::make_unique<DesktopNotifications>(
-            BusAt(session.address(), QStringLiteral("away-notify")));
-        watch = std::make_unique<AwayWatch>(
-            BusAt(session.address(), QStringLiteral("away-session")),
-            BusAt(system.address(), QStringLiteral("away-system")), 4242);
-        bool watching = false;
-        QObject::connect(watch.get(), &AwayWatch::watching, [&watching] { watching = true; });
-        watch->start();
-        ASSERT_TRUE(QTest::qWaitFor([&watching] { return watching; }, 10000));
+        startDesktop(QStringLiteral("away"));
+        if (HasFatalFailure()) {
+            return;
+        }
         startTracker();
     }
     void TearDown() override {
         tracker.reset();
-        watch.reset();
-        notifications.reset();
-        for (const QString& name : Names) {
-            QDBusConnection::disconnectFromBus(name);
-        }
+        stopDesktop();
     }
     // A new tracker, as a new start of the program makes one.
     void startTracker() {
@@ -107,14 +90,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    PrivateBus session;
-    PrivateBus system;
-    FakeNotifications fake;
-    FakeLocker locker;
-    FakeLogind logind;
     FakeWorld world;
-    std::unique_ptr<DesktopNotifications> notifications;
-    std::unique_ptr<AwayWatch> watch;
     std::unique_ptr<AwayTracker> tracker;
     std::vector<int> breaks;
     QStringList told;

@@ -10,6 +10,7 @@
 #include "tests/support/fake_desktop.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/private_bus.h"
+#include "tests/app/tracker_desktop.h"
 #include "tests/worktime/fake_clock.h"
 #include "worktime/work_time_opener.h"
 #include "worktime/work_time_window.h"
@@ -30,9 +31,6 @@ using test::FakeNotifications;
 using test::FakeWorld;
 using test::PrivateBus;
 
-const QStringList Names{"unfiled-notify", "unfiled-session", "unfiled-system",
-                        "service",        "logind",          "locker-org.gnome.ScreenSaver"};
-
 // Monday 4 January 2027 and the days after it.
 const QDate Mon(2027, 1, 4);
 const QDate Tue(2027, 1, 5);
@@ -42,26 +40,15 @@ const QDate NextMon(2027, 1, 11);
 const QString TuesdayBody =
     QStringLiteral("Am Rechner von 08:02 bis 17:32, Pause 45 Minuten: Saldo 1,75 h");
 
-class UnfiledDayOfferTest : public ::testing::Test {
+class UnfiledDayOfferTest : public test::TrackerDesktopTest {
 protected:
     void SetUp() override {
         // Switched on long before the week: the switch-on is no first moment of it.
         world.uptimeMs = 30ULL * 24 * 3600 * 1000;
-        ASSERT_FALSE(session.address().isEmpty());
-        ASSERT_FALSE(system.address().isEmpty());
-        ASSERT_TRUE(fake.registerOn(session.address(), QStringLiteral("service")));
-        ASSERT_TRUE(locker.registerOn(session.address(), QStringLiteral("org.gnome.ScreenSaver"),
-                                      QStringLiteral("/org/gnome/ScreenSaver")));
-        ASSERT_TRUE(logind.registerOn(system.address()));
-        notifications = std::make_unique<DesktopNotifications>(
-            BusAt(session.address(), QStringLiteral("unfiled-notify")));
-        watch = std::make_unique<AwayWatch>(
-            BusAt(session.address(), QStringLiteral("unfiled-session")),
-            BusAt(system.address(), QStringLiteral("unfiled-system")), 4242);
-        bool watching = false;
-        QObject::connect(watch.get(), &AwayWatch::watching, [&watching] { watching = true; });
-        watch->start();
-        ASSERT_TRUE(QTest::qWaitFor([&watching] { return watching; }, 10000));
+        startDesktop(QStringLiteral("unfiled"));
+        if (HasFatalFailure()) {
+            return;
+        }
 
         settings = std::make_unique<SettingsStore>(world.config.path());
         ASSERT_TRUE(writeSettings(*settings, {{ZeitKey::pause_min, QStringLiteral("45")},
@@ -77,11 +64,7 @@ protected:
     void TearDown() override {
         opener.reset();
         tracker.reset();
-        watch.reset();
-        notifications.reset();
-        for (const QString& name : Names) {
-            QDBusConnection::disconnectFromBus(name);
-        }
+        stopDesktop();
     }
 
     void at(QDate date, int h, int m) {
@@ -163,17 +146,10 @@ protected:
         return week;
     }
 
-    PrivateBus session;
-    PrivateBus system;
-    FakeNotifications fake;
-    FakeLocker locker;
-    FakeLogind logind;
     FakeWorld world;
     test::FakeClock clock;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<WorkTimeOpener> opener;
-    std::unique_ptr<DesktopNotifications> notifications;
-    std::unique_ptr<AwayWatch> watch;
     std::unique_ptr<AwayTracker> tracker;
     int notes = 0;
 };
