@@ -122,6 +122,27 @@ protected:
         processes.push_back(std::move(process));
         return processes.back().get();
     }
+    // Three starts at the same moment: one runs (running), the others end with 0.
+    void startThreeAtOnce(QProcess*& running) {
+        std::vector<QProcess*> started{start(), start(), start()};
+        ASSERT_TRUE(Eventually([this] { return answers(); }));
+        ASSERT_TRUE(Eventually([&] {
+            int stillRunning = 0;
+            for (QProcess* p : started) {
+                if (!ended(p)) {
+                    ++stillRunning;
+                    running = p;
+                }
+            }
+            return stillRunning == 1;
+        }));
+        for (QProcess* p : started) {
+            if (p != running) {
+                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(p->exitCode(), 0);
+            }
+        }
+    }
 
     // True once a program answers on the socket: its windows are up and its loop runs.
     [[nodiscard]] bool answers() const {
@@ -237,25 +258,9 @@ TEST_F(ProgramTest, LaterStartsThatFindTheFirstEndWithinTwoSeconds) {
 TEST_F(ProgramTest, TwoStartsAtTheSameMomentGiveOneProgram) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        std::vector<QProcess*> started{start(), start(), start()};
-        ASSERT_TRUE(Eventually([this] { return answers(); }));
         QProcess* running = nullptr;
-        ASSERT_TRUE(Eventually([&] {
-            int stillRunning = 0;
-            for (QProcess* p : started) {
-                if (!ended(p)) {
-                    ++stillRunning;
-                    running = p;
-                }
-            }
-            return stillRunning == 1;
-        }));
-        for (QProcess* p : started) {
-            if (p != running) {
-                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-                EXPECT_EQ(p->exitCode(), 0);
-            }
-        }
+        startThreeAtOnce(running);
+        ASSERT_NE(running, nullptr);
         running->terminate();
         ASSERT_TRUE(running->waitForFinished(Patience));
     }
@@ -459,25 +464,9 @@ TEST_F(ProgramTest, WhatIsPlantedAsTheLockGivesOneClock) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.plant());
-        std::vector<QProcess*> started{start(), start(), start()};
-        ASSERT_TRUE(Eventually([this] { return answers(); }));
         QProcess* running = nullptr;
-        ASSERT_TRUE(Eventually([&] {
-            int stillRunning = 0;
-            for (QProcess* p : started) {
-                if (!ended(p)) {
-                    ++stillRunning;
-                    running = p;
-                }
-            }
-            return stillRunning == 1;
-        }));
-        for (QProcess* p : started) {
-            if (p != running) {
-                EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-                EXPECT_EQ(p->exitCode(), 0);
-            }
-        }
+        startThreeAtOnce(running);
+        ASSERT_NE(running, nullptr);
         QProcess* later = start();
         ASSERT_TRUE(later->waitForFinished(Patience));
         EXPECT_EQ(later->exitCode(), 0);
