@@ -194,6 +194,8 @@ void frmZeit::cmd_Ablage_Click() {
 
 void frmZeit::Pfad_Change() {
     pathTester_->test(Pfad->text());
+    // The list button waits only while the list of the folder now named waits.
+    showListButton();
 }
 
 void frmZeit::showPathVerdict(const QString& path, bool answered, bool folderExists) {

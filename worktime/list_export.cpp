@@ -11,8 +11,11 @@
 #include "widgets/qt_date.h"
 #include "widgets/focus_trail.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace uhr {
 
@@ -90,13 +93,18 @@ struct frmZeit::ExportRun {
     QStringList lines;
     std::optional<FieldError> error;
     QTime taken; // when the values were taken from the fields
+    std::shared_ptr<ExportEnds> ends;
 
-    std::mutex mutex;
-    std::condition_variable ended;
+    // Under ends->mutex:
     bool done = false;
     bool abandoned = false;
     bool folderExists = false;
     WriteResult written{false, {}};
+};
+
+struct frmZeit::ExportEnds {
+    std::mutex mutex;
+    std::condition_variable ended;
 };
 
 QStringList frmZeit::weekList(const QString& week, std::optional<FieldError>& error) const {
@@ -117,11 +125,15 @@ QStringList frmZeit::weekList(const QString& week, std::optional<FieldError>& er
 }
 
 // The folder test and the write wait for the archive folder, which may be a network folder that
-// stops answering: both run as one job on the worker, and the report follows here. Meanwhile the
-// clock ticks and the button takes no second click.
+// stops answering: both run as one job on that folder's worker, and the report follows here.
+// Meanwhile the clock ticks and the button takes no second click for that folder; another
+// folder's list may be written meanwhile.
 void frmZeit::Speichern() {
-    if (export_ != nullptr) {
-        return; // one export at a time
+    if (exportWaitsFor(Pfad->text())) {
+        return; // one export per folder at a time
+    }
+    if (exportEnds_ == nullptr) {
+        exportEnds_ = std::make_shared<ExportEnds>();
     }
     List1->clear();
     auto run = std::make_shared<ExportRun>();
@@ -130,27 +142,28 @@ void frmZeit::Speichern() {
     run->fileName = run->folder + ListFileName(run->week, lblUser->text());
     run->lines = weekList(run->week, run->error);
     run->taken = services_.now().time;
-    export_ = run;
-    showExporting(true);
+    run->ends = exportEnds_;
+    exports_.push_back(run);
+    showListButton();
 
     auto refused = [this, run] {
-        if (export_ == run) {
-            export_.reset();
-            showExporting(false);
+        if (dropExport(run)) {
             tellExport(NotAnswering(run->week, run->folder));
         }
     };
+    // A key per folder: a newer export of another folder must not replace this one while it
+    // waits for its thread.
     const bool posted = runArchiveJob(
-        "export", run->folder,
+        "export " + run->folder.toStdString(), run->folder,
         [this, run, test = folderTest_] {
             const bool exists = test(run->folder);
             {
-                const std::lock_guard lock(run->mutex);
+                const std::lock_guard lock(run->ends->mutex);
                 run->folderExists = exists;
                 if (run->abandoned) {
                     // The close has told the user that it was not saved: so it stays.
                     run->done = true;
-                    run->ended.notify_all();
+                    run->ends->ended.notify_all();
                     return std::function<void()>([] {});
                 }
             }
@@ -160,11 +173,11 @@ void frmZeit::Speichern() {
                 written = WriteAnsiTextFile(run->fileName, run->lines);
             }
             {
-                const std::lock_guard lock(run->mutex);
+                const std::lock_guard lock(run->ends->mutex);
                 run->written = written;
                 run->done = true;
             }
-            run->ended.notify_all();
+            run->ends->ended.notify_all();
             return std::function<void()>([this, run] { finishExport(run); });
         },
         refused);
@@ -174,76 +187,96 @@ void frmZeit::Speichern() {
     }
 }
 
+bool frmZeit::dropExport(const std::shared_ptr<ExportRun>& run) {
+    if (std::erase(exports_, run) == 0) {
+        return false;
+    }
+    showListButton();
+    return true;
+}
+
 void frmZeit::finishExport(const std::shared_ptr<ExportRun>& run) {
-    if (export_ != run) {
-        return; // told already, when the window closed
+    if (dropExport(run)) {
+        tellExport(exportReport(*run));
+    } // else told already, when the window closed
+}
+
+QString frmZeit::exportReport(const ExportRun& run) {
+    if (!run.folderExists) {
+        return run.fileName + NotSaved;
     }
-    export_.reset();
-    showExporting(false);
-    if (!run->folderExists) {
-        tellExport(run->fileName + NotSaved);
-        return;
-    }
-    if (run->error) {
-        tellExport(fieldErrorText(*run->error));
-        return;
+    if (run.error) {
+        return fieldErrorText(*run.error);
     }
     // What the list shows is what the file holds.
-    List1->addItems(run->lines);
-    if (!run->written.ok) {
-        const QString notSaved = run->fileName + NotSaved;
-        tellExport(run->written.reason.isEmpty() ? notSaved
-                                                 : notSaved + u'\n' + run->written.reason);
-        return;
+    List1->clear();
+    List1->addItems(run.lines);
+    if (!run.written.ok) {
+        const QString notSaved = run.fileName + NotSaved;
+        return run.written.reason.isEmpty() ? notSaved : notSaved + u'\n' + run.written.reason;
     }
     lblInfo2->setText(QStringLiteral("Datei wurde gespeichert"));
-    QString report =
-        QStringLiteral("Datei ") + run->fileName + QStringLiteral(" wurde gespeichert");
+    QString report = QStringLiteral("Datei ") + run.fileName + QStringLiteral(" wurde gespeichert");
     // The week changed while the folder was waited for (a calc, a typed text): the file holds
     // the values of the click, and the report says of when.
     std::optional<FieldError> error;
-    if (weekList(run->week, error) != run->lines) {
+    if (weekList(run.week, error) != run.lines) {
         report +=
-            QStringLiteral(" (Stand ") + run->taken.toString(QStringLiteral("hh:mm:ss")) + u')';
+            QStringLiteral(" (Stand ") + run.taken.toString(QStringLiteral("hh:mm:ss")) + u')';
     }
-    tellExport(report);
+    return report;
 }
 
 void frmZeit::awaitExportAtClose() {
-    const std::shared_ptr<ExportRun> run = export_;
-    if (run == nullptr) {
+    if (exports_.empty()) {
         return;
     }
-    bool done = false;
+    const std::vector<std::shared_ptr<ExportRun>> runs = std::exchange(exports_, {});
+    showListButton();
+    // One wait for them all: the close ends when the last has ended or the bound is reached.
+    std::vector<bool> done;
     {
-        std::unique_lock lock(run->mutex);
-        done = run->ended.wait_for(lock, exportWaitAtClose_, [&run] { return run->done; });
-        if (!done) {
-            run->abandoned = true;
+        std::unique_lock lock(exportEnds_->mutex);
+        exportEnds_->ended.wait_for(lock, exportWaitAtClose_, [&runs] {
+            return std::all_of(runs.begin(), runs.end(), [](const auto& run) { return run->done; });
+        });
+        for (const auto& run : runs) {
+            done.push_back(run->done);
+            if (!run->done) {
+                run->abandoned = true;
+            }
         }
     }
-    if (done) {
-        finishExport(run);
-        return;
+    QStringList reports;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        reports << (done[i] ? exportReport(*runs[i])
+                            : NotAnswering(runs[i]->week, runs[i]->folder));
     }
-    export_.reset();
-    showExporting(false);
-    tellExport(NotAnswering(run->week, run->folder));
+    tellExport(reports.join(u'\n'));
 }
 
 void frmZeit::tellExport(const QString& text) {
     TellUser(services_, text);
 }
 
-void frmZeit::showExporting(bool exporting) {
-    if (exporting) {
-        listCaption_ = cmd_Liste->text();
+bool frmZeit::exportWaitsFor(const QString& folder) const {
+    return std::any_of(exports_.begin(), exports_.end(),
+                       [&folder](const auto& run) { return run->folder == folder; });
+}
+
+QString frmZeit::listCaption() const {
+    return QStringLiteral("Speichern der Liste für KW ") +
+           FromUtf8(WeekOfYear(Ymd(clock_.today())));
+}
+
+void frmZeit::showListButton() {
+    if (exportWaitsFor(Pfad->text())) {
         // Disabled with the focus, the button would hand it on along the Tab chain.
         focusTrail_->moveOff(cmd_Liste);
         cmd_Liste->setText(QStringLiteral("Liste wird gespeichert …"));
         cmd_Liste->setEnabled(false);
     } else {
-        cmd_Liste->setText(listCaption_);
+        cmd_Liste->setText(listCaption());
         cmd_Liste->setEnabled(true);
     }
 }

@@ -39,8 +39,7 @@ void frmZeit::Form_Load() {
     const QDate today = clock_.today();
 
     // 1. The week of the list button.
-    cmd_Liste->setText(QStringLiteral("Speichern der Liste für KW ") +
-                       FromUtf8(WeekOfYear(Ymd(today))));
+    cmd_Liste->setText(listCaption());
     // 2. Only the upper part, without the list, is in view.
     resize(width(), Px(5000));
     // 3. The archive folder, tested at once (also when the stored text is the empty one).

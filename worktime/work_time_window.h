@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace uhr {
 
@@ -255,17 +256,30 @@ private:
     // The week's list of the given week as the fields hold it now; error says which field is
     // no number.
     [[nodiscard]] QStringList weekList(const QString& week, std::optional<FieldError>& error) const;
-    // An export on its way to the archive folder, shared with its job on the worker.
+    // An export on its way to the archive folder, shared with its job on the worker. One per
+    // folder: while a hung share keeps its list, another folder's list is written at once.
     struct ExportRun;
-    std::shared_ptr<ExportRun> export_;
+    // What the close waits on: every run's job says here that it ended.
+    struct ExportEnds;
+    std::vector<std::shared_ptr<ExportRun>> exports_; // in the order of the clicks
+    std::shared_ptr<ExportEnds> exportEnds_;
     std::chrono::milliseconds exportWaitAtClose_{3000};
     // The export's report, once its job has ended.
     void finishExport(const std::shared_ptr<ExportRun>& run);
-    // The close waits for a running export a few seconds, then tells it was not saved.
+    // The report's text of a run that ended; shows its list.
+    QString exportReport(const ExportRun& run);
+    // Takes the run off the exports that wait; false when it was no longer among them.
+    bool dropExport(const std::shared_ptr<ExportRun>& run);
+    // The close waits a few seconds for every export still on its way, then tells in one
+    // message what was saved and what not.
     void awaitExportAtClose();
     // A report of the export: a message box, or standard error when the system ends the program.
     void tellExport(const QString& text);
-    void showExporting(bool exporting);
+    // The list button for the folder in Pfad: waiting while that folder's export waits.
+    void showListButton();
+    [[nodiscard]] bool exportWaitsFor(const QString& folder) const;
+    // The list button's caption for the current week.
+    [[nodiscard]] QString listCaption() const;
     // The window shown and raised with data; false when the library is missing (and said so).
     bool openWeekOverview(const WeekOverviewData& data);
     // New data for the window if it is still open.
@@ -287,7 +301,6 @@ private:
                        std::function<void()> refused = {});
     std::map<std::string, std::uint64_t> archiveJobs_; // the newest job of each key
     std::uint64_t archiveGeneration_ = 0;
-    QString listCaption_;
     bool loaded_ = false;
     // Placed before the window manager framed the window: placed again once the frame is known.
     bool placeWithFrame_ = false;

@@ -577,6 +577,138 @@ TEST_F(ListExportTest, AHungShareDoesNotHoldTheListForAnotherFolder) {
     EXPECT_FALSE(QFile::exists(share + "KW23_user1.xls"));
 }
 
+// While a share keeps its list waiting, the button is for the folder in Pfad: it waits only
+// while Pfad names the share, and a click for a healthy folder writes that list at once on its
+// own thread. The close then tells that the share's list was not saved, and the share's late
+// answer writes nothing.
+TEST_F(ListExportTest, WhileAHungShareKeepsItsListTheButtonSavesToAnotherFolder) {
+    const QString share = folder + "share/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    frmZeit& w = open();
+    w.show();
+    const QString caption = w.cmd_Liste->text();
+    ASSERT_EQ(caption, "Speichern der Liste für KW 23");
+    auto hung = std::make_shared<HungFolders>(QStringList{share});
+    HungFolders::hold(w, hung);
+    w.setExportWaitAtClose(std::chrono::milliseconds(200));
+    w.Pfad->setText(share);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->waiting() == 1; }, 5000));
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    EXPECT_FALSE(w.cmd_Liste->isEnabled());
+    EXPECT_EQ(w.cmd_Liste->text(), "Liste wird gespeichert …");
+
+    w.Pfad->setText(folder);
+    EXPECT_TRUE(w.cmd_Liste->isEnabled()) << "the healthy folder's list cannot be asked for";
+    EXPECT_EQ(w.cmd_Liste->text(), caption);
+    w.Pfad->setText(share);
+    EXPECT_FALSE(w.cmd_Liste->isEnabled()) << "the share's list still waits";
+    EXPECT_EQ(w.cmd_Liste->text(), "Liste wird gespeichert …");
+    w.Pfad->setText(folder);
+    waitForPathTest();
+
+    QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !world.messages.shown.empty(); }, AnswerBound))
+        << "the list waited behind the hung share";
+    EXPECT_EQ(fileBytes(listFile()), ExampleList);
+    auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Datei " + listFile() + " wurde gespeichert");
+    EXPECT_TRUE(w.cmd_Liste->isEnabled());
+    EXPECT_EQ(w.cmd_Liste->text(), caption);
+    EXPECT_EQ(hung->waiting(), 1) << "the share answered: the test proves nothing";
+    EXPECT_TRUE(w.archiveWorkPending()) << "the share's list was given up before the close";
+
+    w.close();
+    shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                                 share + " antwortet nicht.");
+    hung->answer();
+    waitForArchive(w);
+    EXPECT_FALSE(QFile::exists(share + "KW23_user1.xls"));
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// Two lists still on their way when the window closes: one wait covers both, and one message
+// names each, in the order of the clicks. A list whose folder answers while the close waits is
+// saved; one whose folder still hangs at the bound is told not saved and stays unwritten. When
+// both answer, the close ends with the last answer, not at its bound.
+TEST_F(ListExportTest, TheCloseWaitsForEveryListOnItsWayAndNamesEach) {
+    const struct {
+        const char* name;
+        bool firstAnswers;
+        std::chrono::milliseconds bound;
+    } rows[] = {
+        {"the first share still hangs", false, std::chrono::milliseconds(1500)},
+        {"both shares answer while the close waits", true, std::chrono::seconds(30)},
+    };
+    const QString first = folder + "first/";
+    const QString second = folder + "second/";
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(first + "KW23_user1.xls");
+        QFile::remove(second + "KW23_user1.xls");
+        frmZeit& w = open();
+        w.show();
+        auto hungFirst = std::make_shared<HungFolders>(QStringList{first});
+        auto hungSecond = std::make_shared<HungFolders>(QStringList{second});
+        w.setFolderTest([hungFirst, hungSecond](const QString& path) {
+            return hungFirst->test(path) && hungSecond->test(path);
+        });
+        w.setExportWaitAtClose(row.bound);
+        w.Pfad->setText(first);
+        QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+        w.Pfad->setText(second);
+        ASSERT_TRUE(w.cmd_Liste->isEnabled());
+        QTest::mouseClick(w.cmd_Liste, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return hungFirst->waiting() >= 1 && hungSecond->waiting() >= 1; }, 5000));
+        std::thread answer;
+        OnClose answerAtClose([&] {
+            answer = std::thread([hungFirst, hungSecond, firstAnswers = row.firstAnswers] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                hungSecond->answer();
+                if (firstAnswers) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    hungFirst->answer();
+                }
+            });
+        });
+        w.installEventFilter(&answerAtClose);
+
+        QElapsedTimer closing;
+        closing.start();
+        w.close();
+        const qint64 took = closing.elapsed();
+        if (answer.joinable()) {
+            answer.join();
+        }
+        w.removeEventFilter(&answerAtClose);
+        const QString firstReport =
+            row.firstAnswers ? "Datei " + first + "KW23_user1.xls wurde gespeichert"
+                             : "Die Liste der KW 23 wurde nicht gespeichert: der Ablageordner " +
+                                   first + " antwortet nicht.";
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].text,
+                  firstReport + "\nDatei " + second + "KW23_user1.xls wurde gespeichert");
+        EXPECT_EQ(fileBytes(second + "KW23_user1.xls"), ExampleList);
+        if (row.firstAnswers) {
+            // Far below the bound: a close that sat out its 30 s missed the last export's end.
+            EXPECT_LT(took, 10000);
+            EXPECT_EQ(fileBytes(first + "KW23_user1.xls"), ExampleList);
+        } else {
+            EXPECT_GE(took, 1000) << "the close did not wait for the first share";
+            hungFirst->answer();
+            waitForArchive(w);
+            EXPECT_FALSE(QFile::exists(first + "KW23_user1.xls"));
+            EXPECT_TRUE(takeMessages().empty());
+        }
+    }
+}
+
 // Four shares that hang hold four threads: a list for a fifth folder gets no thread, and when
 // none frees within 2 s the user is told that it was not saved, naming that folder; the button
 // takes the next click.
