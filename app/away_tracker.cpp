@@ -17,6 +17,11 @@ namespace uhr {
 
 namespace {
 
+// The date of weekday (0 Monday … 6 Sunday) in the ISO week of date.
+std::chrono::sys_days WeekdayOf(std::chrono::year_month_day date, int weekday) {
+    return std::chrono::sys_days{date} + std::chrono::days{weekday - WeekdayIndex(date)};
+}
+
 constexpr unsigned char Normal = 1;
 constexpr int DayCheckMs = 60 * 1000;
 
@@ -138,8 +143,7 @@ void AwayTracker::calcFiled(QDate loadDay) {
 void AwayTracker::dayFiled(int weekday) {
     const Moment moment = now();
     week_.dayFiled(moment, weekday);
-    const std::chrono::sys_days day =
-        std::chrono::sys_days{moment.date} + std::chrono::days{weekday - WeekdayIndex(moment.date)};
+    const std::chrono::sys_days day = WeekdayOf(moment.date, weekday);
     closeDayOffers([day](const DayOffer& o) { return o.day == day; });
     note(std::nullopt);
 }
@@ -153,9 +157,7 @@ void AwayTracker::offerUnfiledDays() {
     const NumberFormat format{Utf8(services_.locale.decimalPoint()),
                               Utf8(services_.locale.groupSeparator())};
     for (const UnfiledDay& unfiled : week_.unfiledDays(moment)) {
-        const std::chrono::sys_days day =
-            std::chrono::sys_days{moment.date} +
-            std::chrono::days{unfiled.weekday - WeekdayIndex(moment.date)};
+        const std::chrono::sys_days day = WeekdayOf(moment.date, unfiled.weekday);
         if (std::find(offeredDays_.begin(), offeredDays_.end(), day) != offeredDays_.end()) {
             continue; // once per start, not at every unlock
         }
@@ -181,9 +183,7 @@ void AwayTracker::dayOfferTaken(NoticeId notice) {
     const DayOffer offer = *found;
     closeDayOffers([&offer](const DayOffer& o) { return o.day == offer.day; });
     const Moment moment = now();
-    const std::chrono::sys_days sameWeekday =
-        std::chrono::sys_days{moment.date} +
-        std::chrono::days{offer.weekday - WeekdayIndex(moment.date)};
+    const std::chrono::sys_days sameWeekday = WeekdayOf(moment.date, offer.weekday);
     const DayNote known = week_.note(moment, offer.weekday);
     // A day of another week, or one filed meanwhile, is not filed again.
     if (sameWeekday == offer.day && known.knowledge == DayKnowledge::Unfiled && daySheet_.fileDay) {
@@ -224,8 +224,7 @@ void AwayTracker::note(const std::optional<AwayPeriod>& ended) {
     closeOffersOfOtherDays();
     // The days offered belong to their week.
     const Moment moment = now();
-    const std::chrono::sys_days monday =
-        std::chrono::sys_days{moment.date} - std::chrono::days{WeekdayIndex(moment.date)};
+    const std::chrono::sys_days monday = WeekdayOf(moment.date, 0);
     closeDayOffers([monday](const DayOffer& o) {
         return o.day < monday || o.day >= monday + std::chrono::days{7};
     });
